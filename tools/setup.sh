@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the tools need.
+# Unattended and idempotent: only missing packages are installed.
+set -euo pipefail
+
+packages=(
+    # toolchain and test frameworks
+    build-essential cmake ninja-build pkg-config ccache
+    googletest libgtest-dev libbenchmark-dev
+    clang-14 libclang-rt-14-dev clang-format-14
+    # JUCE 7.0.5 with what its Linux build needs
+    juce-modules-source libxcursor-dev libasound2-dev libjack-jackd2-dev
+    libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
+    libflac-dev libvorbis-dev libogg-dev
+    # text rendering and headless display for editor tests
+    fonts-dejavu-core fontconfig-config xvfb xauth
+    # LV2 validation, demo audio and measurement
+    lilv-utils sordi espeak-ng sox
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: all packages present"
+    exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+echo "setup: installing ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "setup: done"
