@@ -1,0 +1,39 @@
+#pragma once
+
+// Second-order filter in double precision (Audio EQ Cookbook low-pass and
+// high-pass, transposed direct form II). Starts as a pass-through.
+class BiquadFilter
+{
+public:
+    enum class Kind
+    {
+        highPass,
+        lowPass
+    };
+
+    // New coefficients for frequency clamped to [1, 0.45 * sampleRate]; the state
+    // is kept, so a running filter changes its cut-off without a click from a reset.
+    void design (double sampleRate, double frequency, double q, Kind kind) noexcept;
+
+    double process (double x) noexcept
+    {
+        const auto y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    // Clears the state only; the coefficients stay.
+    void reset() noexcept { s1 = s2 = 0.0; }
+
+    struct Coefficients
+    {
+        double b0, b1, b2, a1, a2;
+    };
+
+    Coefficients getCoefficients() const noexcept { return {b0, b1, b2, a1, a2}; }
+
+private:
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double s1 = 0.0, s2 = 0.0;
+};
