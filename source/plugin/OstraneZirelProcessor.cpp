@@ -15,13 +15,13 @@ bool sameTarget (float a, float b)
 {
     const auto difference = std::abs (a - b);
     const auto scale = std::max (std::abs (a), std::abs (b));
-    return difference <= std::max (std::numeric_limits<float>::min(),
-                                    std::numeric_limits<float>::epsilon() * scale);
+    return difference <=
+           std::max (std::numeric_limits<float>::min(), std::numeric_limits<float>::epsilon() * scale);
 }
 
 void setTarget (OstraneZirelProcessor::Smoother& smoother, float target)
 {
-    if (! sameTarget (smoother.getTargetValue(), target))
+    if (!sameTarget (smoother.getTargetValue(), target))
         smoother.setTargetValue (target);
 }
 
@@ -42,7 +42,7 @@ float isOn (float raw)
 
 juce::NormalisableRange<float> rangeOf (const ParameterSpec& spec)
 {
-    return { spec.minimum, spec.maximum, spec.step, spec.skew, false };
+    return {spec.minimum, spec.maximum, spec.step, spec.skew, false};
 }
 } // namespace
 
@@ -64,7 +64,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout OstraneZirelProcessor::creat
 
     for (const auto& spec : parameterTable)
     {
-        const juce::ParameterID id { spec.id, 1 };
+        const juce::ParameterID id{spec.id, 1};
 
         switch (spec.kind)
         {
@@ -76,12 +76,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout OstraneZirelProcessor::creat
 
             case ParameterKind::choice:
                 layout.add (std::make_unique<juce::AudioParameterChoice> (
-                    id, spec.name, juce::StringArray (modeChoices.data(), (int) modeChoices.size()),
+                    id, spec.name, juce::StringArray (modeChoices.data(), (int)modeChoices.size()),
                     static_cast<int> (spec.defaultValue)));
                 break;
 
             case ParameterKind::toggle:
-                layout.add (std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f));
+                layout.add (
+                    std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f));
                 break;
         }
     }
@@ -160,7 +161,8 @@ void OstraneZirelProcessor::prepareToPlay (double sampleRate, int)
     lastLowCutHz = -1.0f;
     lastHighCutHz = -1.0f;
 
-    const auto startAt = [sampleRate] (Smoother& smoother, float ramp, float value) {
+    const auto startAt = [sampleRate] (Smoother& smoother, float ramp, float value)
+    {
         smoother.reset (sampleRate, ramp);
         smoother.setCurrentAndTargetValue (value);
     };
@@ -187,7 +189,8 @@ void OstraneZirelProcessor::releaseResources() {}
 
 void OstraneZirelProcessor::updateTargets()
 {
-    const auto raw = [this] (ParameterIndex index) { return rawValues[index]->load (std::memory_order_relaxed); };
+    const auto raw = [this] (ParameterIndex index)
+    { return rawValues[index]->load (std::memory_order_relaxed); };
 
     setTarget (detuneCents, raw (detuneIndex));
     setTarget (delaySamples, msToSamples (raw (delayIndex), currentSampleRate));
@@ -284,7 +287,8 @@ void OstraneZirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
         const auto ambience = reflections.process (feed);
 
-        const auto placed = placement.process ({ filteredL, filteredR }, { inL, inR }, ambience, spread, mix, space);
+        const auto placed =
+            placement.process ({filteredL, filteredR}, {inL, inR}, ambience, spread, mix, space);
         auto outL = placed.left;
         auto outR = placed.right;
 
@@ -309,14 +313,14 @@ void OstraneZirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
         ++scopeCounter;
 
-        avgLR = avgLR + ((double) outL * (double) outR - avgLR) * alpha;
-        avgLL = avgLL + ((double) outL * (double) outL - avgLL) * alpha;
-        avgRR = avgRR + ((double) outR * (double) outR - avgRR) * alpha;
+        avgLR = avgLR + ((double)outL * (double)outR - avgLR) * alpha;
+        avgLL = avgLL + ((double)outL * (double)outL - avgLL) * alpha;
+        avgRR = avgRR + ((double)outR * (double)outR - avgRR) * alpha;
 
         if (scopeCounter % scopeDecimation == 0 && scopeFifo.getFreeSpace() > 0)
         {
             const auto scope = scopeFifo.write (1);
-            scopeFrames[(size_t) scope.startIndex1] = { outL, outR };
+            scopeFrames[(size_t)scope.startIndex1] = {outL, outR};
         }
     }
 
@@ -366,9 +370,41 @@ void OstraneZirelProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr)
         return;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
-    if (tree.isValid())
-        apvts.replaceState (tree);
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (!tree.isValid())
+        return;
+
+    const juce::Identifier idProperty ("id"), valueProperty ("value");
+    std::array<bool, numParameters> named{};
+
+    for (auto child : tree)
+    {
+        for (size_t i = 0; i < numParameters; ++i)
+        {
+            if (child.getProperty (idProperty).toString() != parameterTable[i].id)
+                continue;
+
+            named[i] = true;
+
+            // "nan" reads as a number that no range can clamp; like other text that is no number, it means 0.
+            if (std::isnan ((double)child.getProperty (valueProperty)))
+                child.setProperty (valueProperty, 0.0, nullptr);
+        }
+    }
+
+    // JUCE 7.0.5 would reset a parameter that the block does not name to its default; it keeps its value.
+    for (size_t i = 0; i < numParameters; ++i)
+    {
+        if (named[i])
+            continue;
+
+        juce::ValueTree child ("PARAM");
+        child.setProperty (idProperty, parameterTable[i].id, nullptr);
+        child.setProperty (valueProperty, rawValues[i]->load(), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    apvts.replaceState (tree);
 }
 
 juce::AudioProcessorEditor* OstraneZirelProcessor::createEditor()

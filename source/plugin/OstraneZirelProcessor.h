@@ -58,9 +58,9 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
-    std::atomic<float> outputPeakDb { -100.0f };
-    std::atomic<float> correlation { 1.0f };
-    std::atomic<float> monoDropDb { 0.0f };
+    std::atomic<float> outputPeakDb{-100.0f};
+    std::atomic<float> correlation{1.0f};
+    std::atomic<float> monoDropDb{0.0f};
 
 private:
     void updateTargets();
@@ -68,7 +68,7 @@ private:
     void publishMeters (float blockPeak);
 
     // The raw values the audio thread reads, looked up once.
-    std::array<std::atomic<float>*, numParameters> rawValues {};
+    std::array<std::atomic<float>*, numParameters> rawValues{};
 
     double currentSampleRate = 44100.0;
 
@@ -77,8 +77,8 @@ private:
     float lastHighCutHz = -1.0f;
 
     StaticVoice staticLeft, staticRight;
-    DriftVoice driftLeft { 0.83f, 1.7f, 0.0f, 1.3f };
-    DriftVoice driftRight { 1.07f, 2.3f, 2.1f, 0.4f };
+    DriftVoice driftLeft{0.83f, 1.7f, 0.0f, 1.3f};
+    DriftVoice driftRight{1.07f, 2.3f, 2.1f, 0.4f};
     EarlyReflections reflections;
 
     Smoother detuneCents, delaySamples, offsetSamples, spreadAmount, mixAmount, spaceAmount, trimGain,
@@ -86,8 +86,8 @@ private:
 
     double avgLR = 0.0, avgLL = 0.0, avgRR = 0.0;
 
-    juce::AbstractFifo scopeFifo { scopeFifoCapacity };
-    std::array<ScopeFrame, scopeFifoCapacity> scopeFrames {};
+    juce::AbstractFifo scopeFifo{scopeFifoCapacity};
+    std::array<ScopeFrame, scopeFifoCapacity> scopeFrames{};
     int scopeCounter = 0;
 
     // Block-rate caches of per-sample maths whose inputs rarely move.

@@ -59,19 +59,20 @@ enum ParameterIndex : std::size_t
     numParameters
 };
 
-inline constexpr std::array<const char*, 2> modeChoices { "Static", "Drift" };
+inline constexpr std::array<const char*, 2> modeChoices{"Static", "Drift"};
 
-inline constexpr std::array<ParameterSpec, numParameters> parameterTable { {
-    { ParameterIds::detune, "Detune", ParameterKind::continuous, 0.0f, 50.0f, 0.1f, 0.7f, 10.0f, "cents" },
-    { ParameterIds::delay, "Delay", ParameterKind::continuous, 3.0f, 40.0f, 0.1f, 0.6f, 14.0f, "ms" },
-    { ParameterIds::offset, "Offset", ParameterKind::continuous, 0.0f, 25.0f, 0.1f, 0.7f, 4.0f, "ms" },
-    { ParameterIds::spread, "Spread", ParameterKind::continuous, 0.0f, 100.0f, 0.1f, 1.0f, 55.0f, "%" },
-    { ParameterIds::mix, "Mix", ParameterKind::continuous, 0.0f, 100.0f, 0.1f, 1.0f, 50.0f, "%" },
-    { ParameterIds::lowCut, "Low Cut", ParameterKind::continuous, 20.0f, 600.0f, 1.0f, 0.5f, 150.0f, "Hz" },
-    { ParameterIds::highCut, "High Cut", ParameterKind::continuous, 2000.0f, 20000.0f, 1.0f, 0.4f, 10000.0f, "Hz" },
-    { ParameterIds::space, "Space", ParameterKind::continuous, 0.0f, 100.0f, 0.1f, 1.0f, 20.0f, "%" },
-    { ParameterIds::mode, "Mode", ParameterKind::choice, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, "" },
-    { ParameterIds::monoCheck, "Mono Check", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, "" },
-    { ParameterIds::outputTrim, "Output", ParameterKind::continuous, -24.0f, 12.0f, 0.1f, 1.0f, 0.0f, "dB" },
-    { ParameterIds::bypass, "Bypass", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, "" },
-} };
+inline constexpr std::array<ParameterSpec, numParameters> parameterTable{{
+    {ParameterIds::detune, "Detune", ParameterKind::continuous, 0.0f, 50.0f, 0.1f, 0.7f, 10.0f, "cents"},
+    {ParameterIds::delay, "Delay", ParameterKind::continuous, 3.0f, 40.0f, 0.1f, 0.6f, 14.0f, "ms"},
+    {ParameterIds::offset, "Offset", ParameterKind::continuous, 0.0f, 25.0f, 0.1f, 0.7f, 4.0f, "ms"},
+    {ParameterIds::spread, "Spread", ParameterKind::continuous, 0.0f, 100.0f, 0.1f, 1.0f, 55.0f, "%"},
+    {ParameterIds::mix, "Mix", ParameterKind::continuous, 0.0f, 100.0f, 0.1f, 1.0f, 50.0f, "%"},
+    {ParameterIds::lowCut, "Low Cut", ParameterKind::continuous, 20.0f, 600.0f, 1.0f, 0.5f, 150.0f, "Hz"},
+    {ParameterIds::highCut, "High Cut", ParameterKind::continuous, 2000.0f, 20000.0f, 1.0f, 0.4f, 10000.0f,
+     "Hz"},
+    {ParameterIds::space, "Space", ParameterKind::continuous, 0.0f, 100.0f, 0.1f, 1.0f, 20.0f, "%"},
+    {ParameterIds::mode, "Mode", ParameterKind::choice, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, ""},
+    {ParameterIds::monoCheck, "Mono Check", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, ""},
+    {ParameterIds::outputTrim, "Output", ParameterKind::continuous, -24.0f, 12.0f, 0.1f, 1.0f, 0.0f, "dB"},
+    {ParameterIds::bypass, "Bypass", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, ""},
+}};
