@@ -1,0 +1,55 @@
+#include "StereoPlacement.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr float quarterPi = 0.7853982f;
+
+std::uint32_t bitsOf (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+} // namespace
+
+StereoPlacement::StereoPlacement() noexcept
+{
+    setSpread (0.0f);
+    setMix (0.0f);
+}
+
+void StereoPlacement::setSpread (float spread) noexcept
+{
+    spreadBits = bitsOf (spread);
+    const auto theta = (1.0f - spread) * quarterPi;
+    cs = std::cos (theta);
+    sn = std::sin (theta);
+}
+
+void StereoPlacement::setMix (float mix) noexcept
+{
+    mixBits = bitsOf (mix);
+    const auto phi = mix * quarterPi;
+    dryGain = std::cos (phi);
+    wetGain = std::sin (phi);
+}
+
+StereoSample StereoPlacement::process (StereoSample copies, StereoSample dry, StereoSample ambience,
+                                       float spread, float mix, float space) noexcept
+{
+    if (bitsOf (spread) != spreadBits)
+        setSpread (spread);
+
+    if (bitsOf (mix) != mixBits)
+        setMix (mix);
+
+    const auto a = copies.left;
+    const auto b = copies.right;
+    const auto e = 0.6f * space;
+
+    return {(sn * b + cs * a) * wetGain + dryGain * dry.left + e * ambience.left,
+            (cs * b + sn * a) * wetGain + dryGain * dry.right + e * ambience.right};
+}
