@@ -4,24 +4,24 @@
 
 void DelayLine::rebuild (double sampleRate, double seconds)
 {
-    const auto need = 16 + (long long) (sampleRate * seconds);
+    const auto need = 16 + (long long)(sampleRate * seconds);
     long long newSize = 16;
 
     while (newSize < need)
         newSize *= 2;
 
-    buffer.assign ((std::size_t) newSize, 0.0f);
-    mask = (int) newSize - 1;
+    buffer.assign ((std::size_t)newSize, 0.0f);
+    mask = (int)newSize - 1;
     writeIndex = 0;
 }
 
 float DelayLine::read (float d) const noexcept
 {
     // max (lo, min (d, hi)) also turns a NaN delay into the lower bound.
-    d = std::max (2.0f, std::min (d, (float) (mask - 4)));
+    d = std::max (2.0f, std::min (d, (float)(mask - 4)));
 
-    const auto i = (int) d;
-    const auto f = d - (float) i;
+    const auto i = (int)d;
+    const auto f = d - (float)i;
     const auto t = 1.0f - f;
     const auto base = writeIndex - i;
 

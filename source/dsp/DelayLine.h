@@ -4,6 +4,7 @@
 #include <vector>
 
 // Power-of-two ring of floats with a four-point cubic fractional read.
+// push and read need a rebuild first: a new line has no ring.
 class DelayLine
 {
 public:
@@ -13,7 +14,7 @@ public:
 
     void push (float x) noexcept
     {
-        buffer[(std::size_t) writeIndex] = x;
+        buffer[(std::size_t)writeIndex] = x;
         writeIndex = (writeIndex + 1) & mask;
     }
 
@@ -21,7 +22,7 @@ public:
     // d is clamped to [2, size - 5] so every fetch stays inside the ring.
     float read (float d) const noexcept;
 
-    int size() const noexcept { return (int) buffer.size(); }
+    int size() const noexcept { return (int)buffer.size(); }
 
 private:
     std::vector<float> buffer;

@@ -10,7 +10,7 @@ DriftVoice::DriftVoice (float r1, float r2, float start1, float start2) noexcept
 void DriftVoice::rebuild (double newSampleRate)
 {
     line.rebuild (newSampleRate, 0.2);
-    sampleRate = (float) newSampleRate;
+    sampleRate = (float)newSampleRate;
     increment1 = rate1 * twoPi / sampleRate;
     increment2 = rate2 * twoPi / sampleRate;
     phase1 = startPhase1;

@@ -13,11 +13,11 @@ constexpr float allpassSeconds[] = {0.0047f, 0.0023f, 0.0053f, 0.0029f};
 
 float EarlyReflections::Allpass::process (float v) noexcept
 {
-    const auto d = buffer[(std::size_t) index];
+    const auto d = buffer[(std::size_t)index];
     const auto w = gain * d + v;
-    buffer[(std::size_t) index] = w;
+    buffer[(std::size_t)index] = w;
 
-    if (++index == (int) buffer.size())
+    if (++index == (int)buffer.size())
         index = 0;
 
     return d - gain * w;
@@ -25,20 +25,20 @@ float EarlyReflections::Allpass::process (float v) noexcept
 
 void EarlyReflections::rebuild (double sampleRate)
 {
-    const auto rate = (float) sampleRate;
+    const auto rate = (float)sampleRate;
 
     line.rebuild (sampleRate, 0.08);
 
     for (int j = 0; j < numTaps; ++j)
     {
-        tapTimeLeft[(std::size_t) j] = rate * tapSecondsLeft[j];
-        tapTimeRight[(std::size_t) j] = rate * tapSecondsRight[j];
+        tapTimeLeft[(std::size_t)j] = rate * tapSecondsLeft[j];
+        tapTimeRight[(std::size_t)j] = rate * tapSecondsRight[j];
     }
 
     for (std::size_t j = 0; j < allpass.size(); ++j)
     {
-        const auto length = (int) (rate * allpassSeconds[j]);
-        allpass[j].buffer.assign (length < 2 ? 1 : (std::size_t) length, 0.0f);
+        const auto length = (int)(rate * allpassSeconds[j]);
+        allpass[j].buffer.assign (length < 2 ? 1 : (std::size_t)length, 0.0f);
         allpass[j].index = 0;
     }
 
@@ -56,8 +56,8 @@ StereoSample EarlyReflections::process (float feed) noexcept
 
     for (int j = 0; j < numTaps; ++j)
     {
-        sumL = line.read (tapTimeLeft[(std::size_t) j]) * tapGainLeft[j] + sumL;
-        sumR = line.read (tapTimeRight[(std::size_t) j]) * tapGainRight[j] + sumR;
+        sumL = line.read (tapTimeLeft[(std::size_t)j]) * tapGainLeft[j] + sumL;
+        sumR = line.read (tapTimeRight[(std::size_t)j]) * tapGainRight[j] + sumR;
     }
 
     const auto yL = allpass[1].process (allpass[0].process (sumL));

@@ -12,7 +12,7 @@ float StaticVoice::process (float feed, float delay, float ratio, float window) 
 {
     line.push (feed);
 
-    const auto p = (float) phase;
+    const auto p = (float)phase;
     auto q = p + 0.5f;
 
     if (q >= 1.0f)
@@ -23,7 +23,7 @@ float StaticVoice::process (float feed, float delay, float ratio, float window) 
         line.read (delay + (q - 0.5f) * window) * (1.0f - g) + line.read (delay + (p - 0.5f) * window) * g;
 
     // A non-finite step (zero window) would leave the phase NaN until the next rebuild.
-    const auto step = (double) (1.0f - ratio) / (double) window;
+    const auto step = (double)(1.0f - ratio) / (double)window;
 
     if (std::isfinite (step))
     {

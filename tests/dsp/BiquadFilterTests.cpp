@@ -76,7 +76,7 @@ TEST_P (BiquadResponse, SteadySineHasTheSecondOrderGain)
     // Measured on the output of process(), after the start-up transient.
     const auto c = GetParam();
     auto filter = designed (c.sampleRate, c.cutoff, c.kind);
-    const auto total = (int) (c.sampleRate * 2.0);
+    const auto total = (int)(c.sampleRate * 2.0);
     double energy = 0.0;
 
     for (int n = 0; n < total; ++n)
@@ -167,7 +167,7 @@ TEST (BiquadFilter, OutputMatchesGolden)
         }
 
         const auto x =
-            (double) (float) (0.5 * std::sin (0.02 * n) + 0.3 * std::sin (1.1 * n) + (n == 10 ? 1.0 : 0.0));
+            (double)(float)(0.5 * std::sin (0.02 * n) + 0.3 * std::sin (1.1 * n) + (n == 10 ? 1.0 : 0.0));
         out.push_back (lowCut.process (x));
         out.push_back (highCut.process (x));
     }

@@ -70,10 +70,10 @@ TEST (DelayLine, WholeNumberedReadReturnsTheSampleThatFarBehind)
     line.rebuild (48000.0, 0.2);
     std::mt19937 random (7);
     std::uniform_int_distribution<int> value (-30000, 30000);
-    const auto pushed = fill (line, 20000, [&] (int) { return (float) value (random); });
+    const auto pushed = fill (line, 20000, [&] (int) { return (float)value (random); });
 
     for (int d = 2; d <= line.size() - 5; ++d)
-        ASSERT_EQ (line.read ((float) d), pushed[pushed.size() - 1 - (std::size_t) d]) << "d = " << d;
+        ASSERT_EQ (line.read ((float)d), pushed[pushed.size() - 1 - (std::size_t)d]) << "d = " << d;
 }
 
 TEST (DelayLine, WholeNumberedReadOfAudioIsWithinRounding)
@@ -87,7 +87,7 @@ TEST (DelayLine, WholeNumberedReadOfAudioIsWithinRounding)
     const auto pushed = fill (line, 20000, [&] (int) { return value (random); });
 
     for (int d = 2; d <= line.size() - 5; ++d)
-        ASSERT_NEAR (line.read ((float) d), pushed[pushed.size() - 1 - (std::size_t) d], 5.0e-7f)
+        ASSERT_NEAR (line.read ((float)d), pushed[pushed.size() - 1 - (std::size_t)d], 5.0e-7f)
             << "d = " << d;
 }
 
@@ -97,7 +97,7 @@ TEST (DelayLine, FractionalReadFollowsARampBetweenTheRightSamples)
     // taps or of t and 1 - t shows as a wrong value.
     DelayLine line;
     line.rebuild (44100.0, 0.08);
-    fill (line, 5000, [] (int n) { return (float) n * 0.25f; });
+    fill (line, 5000, [] (int n) { return (float)n * 0.25f; });
     const auto newest = 4999.0f * 0.25f;
 
     for (const auto d : {2.0f, 2.25f, 7.5f, 100.125f, 1234.75f, 4090.5f, 4091.0f})
@@ -132,13 +132,13 @@ TEST (DelayLine, ReadIsClampedInsideTheRing)
     fill (line, 10000, [&] (int) { return value (random); });
 
     const auto nearest = line.read (2.0f);
-    const auto farthest = line.read ((float) (line.size() - 5));
+    const auto farthest = line.read ((float)(line.size() - 5));
     const auto inf = std::numeric_limits<float>::infinity();
 
     for (const auto d : {1.999f, 0.0f, -0.5f, -3.0f, -1.0e9f, -3.0e38f, -inf, std::nanf ("")})
         EXPECT_EQ (bitsOf (line.read (d)), bitsOf (nearest)) << "d = " << d;
 
-    for (const auto d : {(float) line.size() - 4.999f, (float) line.size(), 1.0e9f, 3.0e38f, inf})
+    for (const auto d : {(float)line.size() - 4.999f, (float)line.size(), 1.0e9f, 3.0e38f, inf})
         EXPECT_EQ (bitsOf (line.read (d)), bitsOf (farthest)) << "d = " << d;
 }
 
@@ -146,17 +146,17 @@ TEST (DelayLine, RebuildClearsTheRingAndRestartsTheWritePosition)
 {
     DelayLine used, fresh;
     used.rebuild (44100.0, 0.2);
-    fill (used, 12345, [] (int n) { return 1.0f + (float) n; });
+    fill (used, 12345, [] (int n) { return 1.0f + (float)n; });
     used.rebuild (44100.0, 0.2);
     fresh.rebuild (44100.0, 0.2);
 
     for (int n = 0; n < 300; ++n)
     {
-        used.push ((float) n);
-        fresh.push ((float) n);
+        used.push ((float)n);
+        fresh.push ((float)n);
         ASSERT_EQ (bitsOf (used.read (200.5f)), bitsOf (fresh.read (200.5f))) << "sample " << n;
     }
 
-    EXPECT_EQ (used.read ((float) (used.size() - 5)), 0.0f);
+    EXPECT_EQ (used.read ((float)(used.size() - 5)), 0.0f);
 }
 } // namespace

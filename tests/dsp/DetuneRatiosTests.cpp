@@ -45,7 +45,7 @@ TEST (DetuneRatios, RememberedRatiosGiveTheSameBitsAsComputingThemEverySample)
     for (int n = 0; n < 20000; ++n)
     {
         if (n % 500 < 200)
-            cents = 10.0f + 40.0f * (float) (n % 500) / 200.0f;
+            cents = 10.0f + 40.0f * (float)(n % 500) / 200.0f;
         else if (n % 500 == 300)
             cents = std::nextafter (cents, 100.0f);
         else if (n % 500 == 400)

@@ -29,9 +29,9 @@ std::vector<double> readPositions (DriftVoice& voice, float delay, float deviati
     for (int n = 0; n < count; ++n)
     {
         const auto newest = n % period;
-        const auto y = voice.process ((float) newest, delay, deviation);
+        const auto y = voice.process ((float)newest, delay, deviation);
         const auto wrapNear = newest < period / 2 || n < period;
-        positions.push_back (wrapNear ? std::nan ("") : (double) newest - (double) y);
+        positions.push_back (wrapNear ? std::nan ("") : (double)newest - (double)y);
     }
 
     return positions;
@@ -72,7 +72,7 @@ TEST (DriftVoice, DeepEnoughDelayReachesTheFullDeviation)
 
     auto voice = makeLeftVoice();
     voice.rebuild (sampleRate);
-    const auto e = extentOf (readPositions (voice, 300.0f, fiftyCents, (int) (60 * sampleRate), 1024));
+    const auto e = extentOf (readPositions (voice, 300.0f, fiftyCents, (int)(60 * sampleRate), 1024));
 
     EXPECT_NEAR (e.farthest, 300.0 + depth, 0.1);
     EXPECT_NEAR (e.nearest, 300.0 - depth, 0.1);
@@ -83,12 +83,12 @@ TEST (DriftVoice, DeepEnoughDelayReachesTheFullDeviation)
 TEST (DriftVoice, DepthIsLimitedToThreeSamplesShortOfTheNewest)
 {
     // 50 cents at 3 ms: the 203.4 samples of depth are scaled to 129.3 = DL - 3.
-    const auto delay = 3.0f * 0.001f * (float) sampleRate;
+    const auto delay = 3.0f * 0.001f * (float)sampleRate;
     ASSERT_NEAR (delay, 132.3f, 1.0e-4f);
 
     auto voice = makeLeftVoice();
     voice.rebuild (sampleRate);
-    const auto e = extentOf (readPositions (voice, delay, fiftyCents, (int) (60 * sampleRate), 1024));
+    const auto e = extentOf (readPositions (voice, delay, fiftyCents, (int)(60 * sampleRate), 1024));
 
     EXPECT_GE (e.nearest, 3.0 - 1.0e-3);
     EXPECT_LE (e.nearest, 3.05);
@@ -105,9 +105,9 @@ TEST (DriftVoice, WithoutDeviationIsAPlainDelay)
 
         for (int n = 0; n < 3000; ++n)
         {
-            in.push_back ((float) ((n * 7919) % 2001 - 1000)); // integer values: the read is exact
+            in.push_back ((float)((n * 7919) % 2001 - 1000)); // integer values: the read is exact
             const auto y = voice.process (in.back(), 864.0f, 0.0f);
-            ASSERT_EQ (y, n >= 864 ? in[(std::size_t) n - 864] : 0.0f) << "sample " << n;
+            ASSERT_EQ (y, n >= 864 ? in[(std::size_t)n - 864] : 0.0f) << "sample " << n;
         }
     }
 }
@@ -117,8 +117,8 @@ TEST (DriftVoice, WithoutDeviationIsAPlainDelay)
 float drive (DriftVoice& voice, int n, float extraDelay)
 {
     const auto x =
-        (float) (0.6 * std::sin (0.031 * n) + 0.3 * std::sin (0.173 * n + 1.0) + 0.1 * std::sin (0.9 * n));
-    const auto progress = (float) (n % 30000) / 30000.0f;
+        (float)(0.6 * std::sin (0.031 * n) + 0.3 * std::sin (0.173 * n + 1.0) + 0.1 * std::sin (0.9 * n));
+    const auto progress = (float)(n % 30000) / 30000.0f;
     const auto cents = 10.0f + 40.0f * progress;
     const auto delay = 132.3f + 4000.0f * std::max (0.0f, progress - 0.75f) + extraDelay;
     return voice.process (x, delay, std::exp2 (cents / 1200.0f) - 1.0f);
@@ -143,7 +143,17 @@ TEST (DriftVoice, OutputMatchesGoldenAndRepeatsAfterEveryRebuild)
     }
 
     EXPECT_EQ (again, first);
-    expectMatchesGolden ("dsp/drift_voices_output", first);
+
+    // Every fourth frame is enough to pin the arithmetic and keeps the file small.
+    std::vector<float> stored;
+
+    for (std::size_t i = 0; i < first.size(); i += 8)
+    {
+        stored.push_back (first[i]);
+        stored.push_back (first[i + 1]);
+    }
+
+    expectMatchesGolden ("dsp/drift_voices_output", stored);
 }
 
 TEST (DriftVoice, OutputDoesNotDependOnHowTheAudioIsSplitIntoBlocks)

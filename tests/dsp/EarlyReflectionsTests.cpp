@@ -53,7 +53,7 @@ TEST (EarlyReflections, ImpulseResponseMatchesGoldenAndRepeatsAfterARebuild)
     // Fill everything with noise, then rebuild: the line, the allpasses and
     // the low-pass must all start from silence again.
     for (int n = 0; n < 5000; ++n)
-        reflections.process ((float) ((n * 7919) % 2001 - 1000) * 0.001f);
+        reflections.process ((float)((n * 7919) % 2001 - 1000) * 0.001f);
 
     reflections.rebuild (44100.0);
     const auto again = impulseResponse (reflections, 3000);
@@ -95,13 +95,13 @@ TEST_P (EarlyReflectionsOnset, IsSilentUntilTheFirstTapOfEachSide)
     const auto h = impulseResponse (reflections, 2000);
 
     for (int n = 0; n < c.firstLeft; ++n)
-        ASSERT_EQ (h.left[(std::size_t) n], 0.0f) << "left, sample " << n;
+        ASSERT_EQ (h.left[(std::size_t)n], 0.0f) << "left, sample " << n;
 
     for (int n = 0; n < c.firstRight; ++n)
-        ASSERT_EQ (h.right[(std::size_t) n], 0.0f) << "right, sample " << n;
+        ASSERT_EQ (h.right[(std::size_t)n], 0.0f) << "right, sample " << n;
 
-    EXPECT_NE (h.left[(std::size_t) c.firstLeft], 0.0f);
-    EXPECT_NE (h.right[(std::size_t) c.firstRight], 0.0f);
+    EXPECT_NE (h.left[(std::size_t)c.firstLeft], 0.0f);
+    EXPECT_NE (h.right[(std::size_t)c.firstRight], 0.0f);
 }
 
 // First taps: 5.3 ms on the left, 6.9 ms on the right.
@@ -136,7 +136,7 @@ TEST_P (EarlyReflectionsEvent, ArrivesAtItsTimeWithItsGain)
     reflections.rebuild (c.sampleRate);
     const auto h = impulseResponse (reflections, 3000);
     const auto in = beforeLowPass (c.left ? h.left : h.right, c.sampleRate);
-    const auto first = (std::size_t) std::floor (c.time) - 1;
+    const auto first = (std::size_t)std::floor (c.time) - 1;
 
     double sum = 0.0;
 

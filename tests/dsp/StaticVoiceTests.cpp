@@ -25,7 +25,7 @@ double measuredFrequency (const std::vector<float>& signal, double sampleRate)
     {
         if (signal[n - 1] < 0.0f && signal[n] >= 0.0f)
         {
-            const auto when = (double) (n - 1) + signal[n - 1] / (double) (signal[n - 1] - signal[n]);
+            const auto when = (double)(n - 1) + signal[n - 1] / (double)(signal[n - 1] - signal[n]);
 
             if (first < 0.0)
                 first = when;
@@ -60,18 +60,18 @@ TEST_P (StaticVoicePitch, SteadySineComesOutAtTheRatio)
 {
     const auto c = GetParam();
     const auto ratio = std::exp2 (c.cents / 1200.0f);
-    const auto delay = c.delayMs * 0.001f * (float) c.sampleRate;
-    const auto window = std::clamp (2.0f * (delay - 3.0f), 2.0f, 0.03f * (float) c.sampleRate);
+    const auto delay = c.delayMs * 0.001f * (float)c.sampleRate;
+    const auto window = std::clamp (2.0f * (delay - 3.0f), 2.0f, 0.03f * (float)c.sampleRate);
 
     StaticVoice voice;
     voice.rebuild (c.sampleRate);
     std::vector<float> out;
-    const auto total = (int) (12.0 * c.sampleRate);
-    const auto settle = (int) c.sampleRate;
+    const auto total = (int)(12.0 * c.sampleRate);
+    const auto settle = (int)c.sampleRate;
 
     for (int n = 0; n < total; ++n)
     {
-        const auto x = (float) std::sin (2.0 * pi * c.inputHz * n / c.sampleRate);
+        const auto x = (float)std::sin (2.0 * pi * c.inputHz * n / c.sampleRate);
         const auto y = voice.process (x, delay, ratio, window);
 
         if (n >= settle)
@@ -103,9 +103,9 @@ TEST (StaticVoice, AtNoDetuneAfterARebuildIsAPlainDelay)
 
     for (int n = 0; n < 3000; ++n)
     {
-        in.push_back ((float) ((n * 7919) % 2001 - 1000)); // integer values: the read is exact
+        in.push_back ((float)((n * 7919) % 2001 - 1000)); // integer values: the read is exact
         const auto y = voice.process (in.back(), 672.0f, 1.0f, 1338.0f);
-        ASSERT_EQ (y, n >= 672 ? in[(std::size_t) n - 672] : 0.0f) << "sample " << n;
+        ASSERT_EQ (y, n >= 672 ? in[(std::size_t)n - 672] : 0.0f) << "sample " << n;
     }
 }
 
@@ -116,7 +116,7 @@ TEST (StaticVoice, AtNoDetuneKeepsAFixedBlendOfTwoTapsHalfAWindowApart)
     const auto flat = std::exp2 (-10.0f / 1200.0f);
 
     // Move the phase from 0.5 to about 0.625 at the flat ratio, then stop it.
-    const auto steps = (int) std::lround (0.125 * window / (1.0 - flat));
+    const auto steps = (int)std::lround (0.125 * window / (1.0 - flat));
     StaticVoice voice;
     voice.rebuild (sampleRate);
 
@@ -147,10 +147,10 @@ TEST (StaticVoice, AtNoDetuneKeepsAFixedBlendOfTwoTapsHalfAWindowApart)
     {
         double sum = 0.0, moment = 0.0;
 
-        for (auto n = (std::size_t) position - 3; n <= (std::size_t) position + 3; ++n)
+        for (auto n = (std::size_t)position - 3; n <= (std::size_t)position + 3; ++n)
         {
             sum += first[n];
-            moment += first[n] * (double) n;
+            moment += first[n] * (double)n;
             outside[n] = 0.0f;
         }
 
@@ -174,7 +174,7 @@ TEST (StaticVoice, ANonFiniteStepLeavesThePhaseWhereItWas)
     {
         // Sample 1000 gets an infinite step, sample 1001 a NaN one; the reference
         // voice holds its phase with a zero step instead.
-        const auto x = (float) std::sin (0.05 * n);
+        const auto x = (float)std::sin (0.05 * n);
         const auto y =
             guarded.process (x, 600.0f, n == 1001 ? 1.0f : flat, n == 1000 || n == 1001 ? 0.0f : 1194.0f);
         const auto expected = steady.process (x, 600.0f, n == 1000 || n == 1001 ? 1.0f : flat, 1194.0f);
@@ -198,11 +198,11 @@ TEST (StaticVoice, OutputMatchesGoldenAndRepeatsAfterARebuild)
 
         for (int n = 0; n < 20000; ++n)
         {
-            const auto x = (float) (0.6 * std::sin (0.031 * n) + 0.3 * std::sin (0.173 * n + 1.0) +
-                                    0.1 * std::sin (0.9 * n));
-            const auto cents = 50.0f * (float) n / 20000.0f;
-            const auto delay = 132.3f + 2000.0f * (float) n / 20000.0f;
-            const auto window = std::clamp (2.0f * (delay - 3.0f), 2.0f, 0.03f * (float) sampleRate);
+            const auto x = (float)(0.6 * std::sin (0.031 * n) + 0.3 * std::sin (0.173 * n + 1.0) +
+                                   0.1 * std::sin (0.9 * n));
+            const auto cents = 50.0f * (float)n / 20000.0f;
+            const auto delay = 132.3f + 2000.0f * (float)n / 20000.0f;
+            const auto window = std::clamp (2.0f * (delay - 3.0f), 2.0f, 0.03f * (float)sampleRate);
             out.push_back (
                 voice.process (x, delay, std::exp2 ((n < 10000 ? -cents : cents) / 1200.0f), window));
         }

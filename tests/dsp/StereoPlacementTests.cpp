@@ -87,7 +87,7 @@ TEST (StereoPlacement, NoMixAndNoSpaceGiveTheDryInputExactly)
     for (int n = 0; n < 1000; ++n)
     {
         const StereoSample dry{value (random), value (random)};
-        const auto spread = (float) n / 1000.0f;
+        const auto spread = (float)n / 1000.0f;
         const auto out = placement.process ({value (random), value (random)}, dry,
                                             {value (random), value (random)}, spread, 0.0f, 0.0f);
         ASSERT_EQ (out.left, dry.left);
@@ -150,19 +150,19 @@ std::vector<float> smoothedAmounts (int count, std::mt19937& random)
     std::uniform_int_distribution<int> length (1, 40);
     auto value = 0.0f;
 
-    while ((int) amounts.size() < count)
+    while ((int)amounts.size() < count)
     {
         const auto next = target (random);
         const auto steps = length (random);
 
         for (int i = 0; i < steps; ++i)
-            amounts.push_back (value = value + (next - value) / (float) (steps - i));
+            amounts.push_back (value = value + (next - value) / (float)(steps - i));
 
         for (const auto held : {value, value, std::nextafter (value, 2.0f), value, -0.0f, 0.0f, value})
             amounts.push_back (held);
     }
 
-    amounts.resize ((std::size_t) count);
+    amounts.resize ((std::size_t)count);
     return amounts;
 }
 
@@ -202,8 +202,8 @@ TEST (StereoPlacement, OutputMatchesGolden)
         {
             const auto result =
                 placement.process ({value (random), value (random)}, {value (random), value (random)},
-                                   {value (random), value (random)}, (float) s * 0.05f, (float) m * 0.05f,
-                                   (float) ((s + m) % 21) * 0.05f);
+                                   {value (random), value (random)}, (float)s * 0.05f, (float)m * 0.05f,
+                                   (float)((s + m) % 21) * 0.05f);
             out.push_back (result.left);
             out.push_back (result.right);
         }

@@ -26,7 +26,7 @@ template <typename T>
 std::string toText (T value)
 {
     char text[40];
-    std::snprintf (text, sizeof (text), std::is_same_v<T, float> ? "%.9g" : "%.17g", (double) value);
+    std::snprintf (text, sizeof (text), std::is_same_v<T, float> ? "%.9g" : "%.17g", (double)value);
     return text;
 }
 
@@ -34,8 +34,8 @@ template <typename T>
 T fromText (const std::string& text, bool& ok)
 {
     char* end = nullptr;
-    const auto value = std::is_same_v<T, float> ? (T) std::strtof (text.c_str(), &end)
-                                                : (T) std::strtod (text.c_str(), &end);
+    const auto value =
+        std::is_same_v<T, float> ? (T)std::strtof (text.c_str(), &end) : (T)std::strtod (text.c_str(), &end);
     ok = end != text.c_str() && *end == '\0';
     return value;
 }
