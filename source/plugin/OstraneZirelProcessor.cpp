@@ -1,6 +1,10 @@
 #include "plugin/OstraneZirelProcessor.h"
 
+#include "editor/OstraneZirelEditor.h"
+
 #include <cmath>
+#include <set>
+#include <string_view>
 
 namespace
 {
@@ -35,6 +39,11 @@ float dbToGain (float db)
     return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
 }
 
+float finiteOrSilence (float x)
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
 float isOn (float raw)
 {
     return raw > 0.5f ? 1.0f : 0.0f;
@@ -43,6 +52,40 @@ float isOn (float raw)
 juce::NormalisableRange<float> rangeOf (const ParameterSpec& spec)
 {
     return {spec.minimum, spec.maximum, spec.step, spec.skew, false};
+}
+
+// A saved state holds fifteen tags. JUCE's XML parser recurses once per nested tag and expands the
+// entities a DOCTYPE declares without limit, so a hostile block could overflow the stack or exhaust
+// memory: a text with a DOCTYPE or with more than this many tags is refused before it is parsed.
+constexpr std::ptrdiff_t maxStateTags = 256;
+
+bool isSafeToParse (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return true; // too short to hold any text
+
+    // Everything after the header, up to the zero byte where the parser stops: never less than it reads.
+    std::string_view text (static_cast<const char*> (data) + 8, (size_t)sizeInBytes - 8);
+    text = text.substr (0, text.find ('\0'));
+
+    return text.find ("<!DOCTYPE") == std::string_view::npos &&
+           std::count (text.begin(), text.end(), '<') <= maxStateTags;
+}
+
+// XML allows an attribute once per element; JUCE's parser keeps repeats, and the tree would then read
+// the first and save the last. Such a document is not well-formed, so it is refused like any other.
+bool repeatsAProperty (const juce::ValueTree& tree)
+{
+    std::set<juce::Identifier> names;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (!names.insert (tree.getPropertyName (i)).second)
+            return true;
+
+    for (const auto& child : tree)
+        if (repeatsAProperty (child))
+            return true;
+
+    return false;
 }
 } // namespace
 
@@ -249,8 +292,9 @@ void OstraneZirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto inL = left[i];
-        const auto inR = right != nullptr ? right[i] : inL;
+        // A NaN or infinity would stay in the filters and lines for good: hear it as silence.
+        const auto inL = finiteOrSilence (left[i]);
+        const auto inR = right != nullptr ? finiteOrSilence (right[i]) : inL;
 
         const auto detune = detuneCents.getNextValue();
         const auto delay = delaySamples.getNextValue();
@@ -366,12 +410,15 @@ void OstraneZirelProcessor::getStateInformation (juce::MemoryBlock& destData)
 void OstraneZirelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A block that does not unwrap or parse is ignored: the parameters stay as they are.
+    if (!isSafeToParse (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
-    if (!tree.isValid())
+    if (!tree.isValid() || repeatsAProperty (tree))
         return;
 
     const juce::Identifier idProperty ("id"), valueProperty ("value");
@@ -409,7 +456,7 @@ void OstraneZirelProcessor::setStateInformation (const void* data, int sizeInByt
 
 juce::AudioProcessorEditor* OstraneZirelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OstraneZirelEditor (*this);
 }
 
 //==============================================================================
