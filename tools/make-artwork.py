@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Draws the maker's emblem and wordmark into resources/images/.
+
+Both are drawn from signed distances, so every edge is anti-aliased, and written as 8-bit RGBA
+PNGs with nothing but the standard library. The output is deterministic: running the script again
+gives the same bytes.
+
+    Emblem.png    900 x 1017, black ink on transparency: a hexagon badge with an open ring and two
+                  waves slightly out of step, the voice and its double.
+    Wordmark.png  895 x 232, light ink on transparency: OSTRANE in chamfered strokes.
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+
+def coverage(distance):
+    """Share of a pixel inside a shape, from the signed distance of its centre (negative inside)."""
+    return min(1.0, max(0.0, 0.5 - distance))
+
+
+def write_png(path, width, height, rgba_rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    # Filter "up" on every row: the drawings are mostly flat areas, which it turns into zeros.
+    raw = bytearray()
+    previous = bytes(width * 4)
+    for row in rgba_rows:
+        raw.append(2)
+        raw.extend((row[i] - previous[i]) & 0xFF for i in range(len(row)))
+        previous = row
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", header))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+# --- Emblem ---------------------------------------------------------------------------------------
+
+EMBLEM_W, EMBLEM_H = 900, 1017
+
+
+def hexagon_distance(x, y, inradius):
+    """Pointy-topped hexagon around the origin: flat sides left and right."""
+    ax, ay = abs(x), abs(y)
+    return max(ax, 0.5 * ax + 0.8660254 * ay) - inradius
+
+
+def wave_distance(x, y, amplitude, period, phase):
+    """Distance to y = amplitude * sin(2 pi x / period + phase), to first order."""
+    k = 2.0 * math.pi / period
+    offset = y - amplitude * math.sin(k * x + phase)
+    slope = amplitude * k * math.cos(k * x + phase)
+    return abs(offset) / math.sqrt(1.0 + slope * slope)
+
+
+def emblem_alpha(px, py):
+    x = px + 0.5 - EMBLEM_W / 2.0
+    y = py + 0.5 - EMBLEM_H / 2.0
+
+    outer = hexagon_distance(x, y, 438.0)
+    rim = max(outer, -(outer + 58.0))  # a band 58 px wide along the outer edge
+    ink = coverage(rim)
+
+    core = hexagon_distance(x, y, 438.0 - 98.0)
+    if core < 1.0:
+        # Cut-outs: the ring and the two waves show the transparency through the solid core.
+        ring = abs(math.hypot(x, y) - 226.0) - 24.0
+        wave_a = wave_distance(x, y - 18.0, 64.0, 330.0, 0.0) - 15.0
+        wave_b = wave_distance(x, y + 18.0, 64.0, 330.0, 0.9) - 15.0
+        cut = min(ring, wave_a, wave_b)
+        ink = max(ink, coverage(max(core, -cut)))
+
+    return ink
+
+
+def draw_emblem(path):
+    rows = []
+    for py in range(EMBLEM_H):
+        row = bytearray(EMBLEM_W * 4)
+        for px in range(EMBLEM_W):
+            a = emblem_alpha(px, py)
+            if a > 0.0:
+                row[px * 4 + 3] = int(round(a * 255.0))
+        rows.append(bytes(row))
+    write_png(path, EMBLEM_W, EMBLEM_H, rows)
+
+
+# --- Wordmark -------------------------------------------------------------------------------------
+
+WORDMARK_W, WORDMARK_H = 895, 232
+INK = (0xE6, 0xEB, 0xF3)
+STROKE = 9.0  # half the stroke width
+CH = 26.0      # chamfer of the letter corners
+
+# Letters on a 100 x 160 cell, y down, as open polylines; the cell is narrowed when drawn.
+LETTERS = {
+    "O": [[(CH, 0), (100 - CH, 0), (100, CH), (100, 160 - CH), (100 - CH, 160), (CH, 160), (0, 160 - CH),
+           (0, CH), (CH, 0)]],
+    "S": [[(100, 0), (CH, 0), (0, CH), (0, 80 - CH), (CH, 80), (100 - CH, 80), (100, 80 + CH),
+           (100, 160 - CH), (100 - CH, 160), (0, 160)]],
+    "T": [[(0, 0), (100, 0)], [(50, 0), (50, 160)]],
+    "R": [[(0, 160), (0, 0), (100 - CH, 0), (100, CH), (100, 80 - CH), (100 - CH, 80), (0, 80)],
+          [(52, 80), (100, 160)]],
+    "A": [[(0, 160), (0, CH), (CH, 0), (100 - CH, 0), (100, CH), (100, 160)], [(0, 96), (100, 96)]],
+    "N": [[(0, 160), (0, 0), (100, 160), (100, 0)]],
+    "E": [[(100, 0), (0, 0), (0, 160), (100, 160)], [(0, 80), (74, 80)]],
+}
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)
+    t = min(1.0, max(0.0, t))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def wordmark_segments():
+    text = "OSTRANE"
+    cell, gap = 88.0, 38.0
+    total = len(text) * cell + (len(text) - 1) * gap
+    left = (WORDMARK_W - total) / 2.0
+    top = (WORDMARK_H - 160.0) / 2.0
+
+    segments = []
+    for i, letter in enumerate(text):
+        ox = left + i * (cell + gap)
+        for line in LETTERS[letter]:
+            for (ax, ay), (bx, by) in zip(line, line[1:]):
+                segments.append((ox + ax * cell / 100.0, top + ay, ox + bx * cell / 100.0, top + by))
+    return segments
+
+
+def draw_wordmark(path):
+    segments = wordmark_segments()
+    rows = []
+    for py in range(WORDMARK_H):
+        row = bytearray(WORDMARK_W * 4)
+        cy = py + 0.5
+        near = [s for s in segments if min(s[1], s[3]) - STROKE - 1 <= cy <= max(s[1], s[3]) + STROKE + 1]
+        for px in range(WORDMARK_W):
+            cx = px + 0.5
+            d = min((segment_distance(cx, cy, *s) for s in near), default=1e9) - STROKE
+            a = coverage(d)
+            if a > 0.0:
+                row[px * 4:px * 4 + 4] = bytes((*INK, int(round(a * 255.0))))
+        rows.append(bytes(row))
+    write_png(path, WORDMARK_W, WORDMARK_H, rows)
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    folder = os.path.join(root, "resources", "images")
+    os.makedirs(folder, exist_ok=True)
+
+    for name, draw in (("Emblem.png", draw_emblem), ("Wordmark.png", draw_wordmark)):
+        path = os.path.join(folder, name)
+        draw(path)
+        print(f"{path}: {os.path.getsize(path)} bytes")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
