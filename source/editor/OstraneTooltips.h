@@ -1,0 +1,62 @@
+#pragma once
+
+#include "editor/OstraneLangSwitch.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// Every hover tip of the editor in English and Spanish, the footer switch that flips between them,
+// and the small per-user file that remembers the choice for the next window.
+class OstraneTooltips
+{
+public:
+    // Adds the tooltip window to the parent as an invisible child and reads the stored language.
+    explicit OstraneTooltips (juce::Component& parent);
+
+    // Registers a component's tip in both languages and shows it in the current one at once.
+    // An empty Spanish text means the English one is used in both.
+    template <typename ComponentType>
+    void add (ComponentType& component, const juce::String& english, const juce::String& spanish)
+    {
+        entries.push_back ({[&component] (const juce::String& text) { component.setTooltip (text); }, english,
+                            spanish.isEmpty() ? english : spanish});
+        apply (entries.back());
+    }
+
+    // <per-user configuration folder>/ostrane/suite-settings.txt, or an empty File when there is no
+    // such folder. Nothing is created.
+    static juce::File getSettingsFile();
+
+    // Replaces the file's content with the one line for the language. Failures are ignored.
+    static void saveLanguage (int languageIndex);
+
+    // Shows the tips; the delay before a tip appears is 450 ms.
+    juce::TooltipWindow tooltipWindow;
+
+    // 0 English, 1 Spanish; read by the editor's timer for the explanation text.
+    int language = 0;
+
+    // Placed and made visible by the editor.
+    OstraneLangSwitch langSwitch{"language"};
+
+private:
+    struct TooltipEntry
+    {
+        std::function<void (const juce::String&)> apply;
+        juce::String english;
+        juce::String spanish;
+    };
+
+    // 1 when the stored preference says Spanish, 0 in every other case.
+    static int loadLanguage();
+
+    void apply (const TooltipEntry& entry) const;
+    void flipLanguage();
+    void showLanguageOnSwitch();
+
+    std::vector<TooltipEntry> entries;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraneTooltips)
+};
