@@ -8,7 +8,7 @@ namespace
 {
 juce::Typeface::Ptr makeTypeface (const char* data, int size)
 {
-    auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+    auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t)size);
 
     // JUCE 7 on Linux always returns a typeface; one whose data did not load has no family name.
     if (typeface == nullptr || typeface->getName().isEmpty())
@@ -74,6 +74,14 @@ juce::Font OstraneLookAndFeel::getDisplayFont (float height) const
     return fontFrom (displayTypeface, height);
 }
 
+juce::Font OstraneLookAndFeel::getDisplayFontFor (const juce::Component& component, float height)
+{
+    if (auto* lookAndFeel = dynamic_cast<OstraneLookAndFeel*> (&component.getLookAndFeel()))
+        return lookAndFeel->getDisplayFont (height);
+
+    return juce::Font (height);
+}
+
 juce::Font OstraneLookAndFeel::getRegularFont (float height) const
 {
     return fontFrom (regularTypeface, height);
@@ -84,7 +92,7 @@ float OstraneLookAndFeel::getRecordLightAlpha (bool isOn, double milliseconds)
     if (isOn)
         return 1.0f;
 
-    return (float) (0.55 + 0.45 * std::sin (0.003 * milliseconds));
+    return (float)(0.55 + 0.45 * std::sin (0.003 * milliseconds));
 }
 
 void OstraneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
@@ -144,9 +152,9 @@ void OstraneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
     g.setColour (box.isMouseOver() ? accentMidColour : OstranePalette::dimTextColour);
     g.drawRect (bounds, 1.0f);
 
-    const auto s = (float) juce::jmin (width, 18);
-    const auto ax = (float) width - s / 2.0f;
-    const auto ay = (float) height / 2.0f;
+    const auto s = (float)juce::jmin (width, 18);
+    const auto ax = (float)width - s / 2.0f;
+    const auto ay = (float)height / 2.0f;
 
     juce::Path arrow;
     arrow.addTriangle (ax - 4.0f, ay - 3.0f, ax + 4.0f, ay - 3.0f, ax, ay + 4.0f);
@@ -168,10 +176,10 @@ void OstraneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
                                            float sliderPos, float minSliderPos, float maxSliderPos,
                                            juce::Slider::SliderStyle, juce::Slider& slider)
 {
-    const auto fx = (float) x;
-    const auto fy = (float) y;
-    const auto fw = (float) width;
-    const auto fh = (float) height;
+    const auto fx = (float)x;
+    const auto fy = (float)y;
+    const auto fw = (float)width;
+    const auto fh = (float)height;
 
     const auto tx = fx + (fw - 6.0f) / 2.0f;
     g.setColour (OstranePalette::trackColour);
@@ -188,7 +196,7 @@ void OstraneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
     // Only a range that spans both signs has a unity point worth marking.
     if (slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0)
     {
-        const auto zeroY = bottom + (float) slider.valueToProportionOfLength (0.0) * (top - bottom);
+        const auto zeroY = bottom + (float)slider.valueToProportionOfLength (0.0) * (top - bottom);
         g.setColour (OstranePalette::dimTextColour.withAlpha (0.8f));
         g.drawLine (fx, zeroY, fx + fw, zeroY, 1.0f);
     }
@@ -218,17 +226,17 @@ void OstraneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
                                            float sliderPosProportional, float rotaryStartAngle,
                                            float rotaryEndAngle, juce::Slider&)
 {
-    const auto innerW = juce::jmax ((float) width - 6.0f, 0.0f);
-    const auto innerH = juce::jmax ((float) height - 6.0f, 0.0f);
+    const auto innerW = juce::jmax ((float)width - 6.0f, 0.0f);
+    const auto innerH = juce::jmax ((float)height - 6.0f, 0.0f);
     const auto radius = juce::jmin (innerW, innerH) / 2.0f;
-    const juce::Point<float> centre ((float) x + 3.0f + innerW / 2.0f, (float) y + 3.0f + innerH / 2.0f);
+    const juce::Point<float> centre ((float)x + 3.0f + innerW / 2.0f, (float)y + 3.0f + innerH / 2.0f);
     const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
 
     g.setColour (OstranePalette::dimTextColour.withAlpha (0.5f));
 
     for (int i = 0; i <= 20; ++i)
     {
-        const auto tickAngle = rotaryStartAngle + ((float) i / 20.0f) * (rotaryEndAngle - rotaryStartAngle);
+        const auto tickAngle = rotaryStartAngle + ((float)i / 20.0f) * (rotaryEndAngle - rotaryStartAngle);
         g.drawLine ({centre.getPointOnCircumference (0.86f * radius, tickAngle),
                      centre.getPointOnCircumference (0.98f * radius, tickAngle)},
                     1.0f);
@@ -275,8 +283,8 @@ juce::Rectangle<int> OstraneLookAndFeel::getTooltipBounds (const juce::String& t
                                                            juce::Rectangle<int> parentArea)
 {
     const auto layout = layoutTooltipText (tipText);
-    const auto w = (int) std::ceil (layout.getWidth()) + 20;
-    const auto h = (int) std::ceil (layout.getHeight()) + 14;
+    const auto w = (int)std::ceil (layout.getWidth()) + 20;
+    const auto h = (int)std::ceil (layout.getHeight()) + 14;
 
     // Open away from the pointer, towards the middle of the area, so the tip never hides what it explains.
     const auto x = screenPos.x > parentArea.getCentreX() ? screenPos.x - w - 12 : screenPos.x + 24;
@@ -287,8 +295,8 @@ juce::Rectangle<int> OstraneLookAndFeel::getTooltipBounds (const juce::String& t
 
 void OstraneLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const auto w = (float) width;
-    const auto h = (float) height;
+    const auto w = (float)width;
+    const auto h = (float)height;
 
     g.setColour (OstranePalette::backgroundColour.withAlpha (0.98f));
     g.fillRoundedRectangle ({0.0f, 0.0f, w, h}, 5.0f);

@@ -28,6 +28,10 @@ public:
     // VT323 at the given height: header, pill buttons, language switch and stereo field.
     juce::Font getDisplayFont (float height) const;
 
+    // The display font of the OstraneLookAndFeel in effect for a component, or the framework's
+    // default font at that height when another look-and-feel is in effect.
+    static juce::Font getDisplayFontFor (const juce::Component&, float height);
+
     // The record light's alpha at a given time, for the toggle's caption light.
     static float getRecordLightAlpha (bool isOn, double milliseconds);
 
