@@ -4,7 +4,8 @@
 
 // Puts a component on the desktop through a peer that has no native window, so that the main
 // mouse can be moved over it without a display: isMouseOverOrDragging and mouse enter/exit then
-// behave as in a real window. (isMouseOver reads the pointer from X and still needs a display.)
+// behave as in a real window. isMouseOver also checks the pointer's screen position, which only
+// a display gives, so it stays false here.
 class HeadlessWindow : public juce::Component
 {
 public:
