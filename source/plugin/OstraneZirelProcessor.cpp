@@ -54,9 +54,10 @@ juce::NormalisableRange<float> rangeOf (const ParameterSpec& spec)
     return {spec.minimum, spec.maximum, spec.step, spec.skew, false};
 }
 
-// A saved state holds fifteen tags. JUCE's XML parser recurses once per nested tag and expands the
-// entities a DOCTYPE declares without limit, so a hostile block could overflow the stack or exhaust
-// memory: a text with a DOCTYPE or with more than this many tags is refused before it is parsed.
+// A saved state holds fifteen tags. JUCE's XML parser recurses once per nested tag, expands the
+// entities a DOCTYPE declares without limit, and steps over a UTF-8 sequence by its lead byte alone,
+// so a hostile block could overflow the stack, exhaust memory or read past the text: a text with a
+// DOCTYPE, with more than this many tags or that is not valid UTF-8 is refused before it is parsed.
 constexpr std::ptrdiff_t maxStateTags = 256;
 
 bool isSafeToParse (const void* data, int sizeInBytes)
@@ -69,7 +70,8 @@ bool isSafeToParse (const void* data, int sizeInBytes)
     text = text.substr (0, text.find ('\0'));
 
     return text.find ("<!DOCTYPE") == std::string_view::npos &&
-           std::count (text.begin(), text.end(), '<') <= maxStateTags;
+           std::count (text.begin(), text.end(), '<') <= maxStateTags &&
+           juce::CharPointer_UTF8::isValidString (text.data(), (int)text.size());
 }
 
 // XML allows an attribute once per element; JUCE's parser keeps repeats, and the tree would then read

@@ -1,0 +1,332 @@
+#include "XScreen.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+
+// Loads the built VST3 with JUCE's VST3 hosting, opens its editor in a real window on the X
+// display (run under xvfb-run) and looks at what the screen shows.
+namespace juce
+{
+// The loop body of MessageManager::runDispatchLoopUntil, which console builds of JUCE leave out
+// (JUCE_MODAL_LOOPS_PERMITTED is 0).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr int editorWidth = 1000;
+constexpr int editorHeight = 560;
+
+void pumpMessagesFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+// Plays a voice-like tone through the instance in real time, as a host's audio thread does.
+class AudioThread : public juce::Thread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& instanceToPlay)
+        : juce::Thread ("zirel audio"), instance (instanceToPlay)
+    {
+        startThread();
+    }
+
+    ~AudioThread() override { stopThread (2000); }
+
+    int blocksProcessed() const { return blocks.load(); }
+
+private:
+    void run() override
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+
+        while (!threadShouldExit())
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                phase += 220.0 / 44100.0;
+                const auto v = (float)(0.3 * std::sin (juce::MathConstants<double>::twoPi * phase) +
+                                       0.15 * std::sin (juce::MathConstants<double>::twoPi * 3.0 * phase));
+                buffer.setSample (0, i, v);
+                buffer.setSample (1, i, v);
+            }
+
+            instance.processBlock (buffer, midi);
+            ++blocks;
+            wait (11); // about one 512-sample block at 44.1 kHz
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<int> blocks{0};
+};
+
+// A bare top-level window: no title bar, so the editor's area is the window's.
+class HostWindow : public juce::Component
+{
+public:
+    HostWindow()
+    {
+        setBounds (40, 40, editorWidth, editorHeight);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~HostWindow() override { removeFromDesktop(); }
+
+    unsigned long nativeWindow() const
+    {
+        auto* peer = getPeer();
+        return peer != nullptr ? (unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle() : 0ul;
+    }
+};
+
+std::unique_ptr<juce::AudioPluginInstance> loadModule()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, ZIREL_VST3_BUNDLE);
+    if (found.size() != 1)
+        return nullptr;
+
+    juce::String error;
+    return format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
+}
+
+// Points the plug-in's language preference at a fresh folder, so the user's own is never touched.
+struct ScopedConfigFolder
+{
+    ScopedConfigFolder()
+    {
+        if (const auto* old = std::getenv ("XDG_CONFIG_HOME"))
+            previous = std::string (old);
+
+        folder.createDirectory();
+        setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedConfigFolder()
+    {
+        if (previous)
+            setenv ("XDG_CONFIG_HOME", previous->c_str(), 1);
+        else
+            unsetenv ("XDG_CONFIG_HOME");
+
+        folder.deleteRecursively();
+    }
+
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("zirel-hosted-config", "", false);
+    std::optional<std::string> previous;
+};
+
+juce::Image toImage (const std::vector<std::uint32_t>& pixels, int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour (pixels[(size_t)(y * width + x)]));
+    return image;
+}
+
+int countPixels (const juce::Image& image, juce::Rectangle<int> area,
+                 const std::function<bool (juce::Colour)>& test)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (test (image.getPixelAt (x, y)))
+                ++count;
+    return count;
+}
+
+bool isAccentInk (juce::Colour c)
+{
+    return c.getGreen() > 140 && c.getGreen() > c.getRed() + 50;
+}
+
+bool isLightInk (juce::Colour c)
+{
+    return c.getBrightness() > 0.45f;
+}
+
+// Process figures that grow when windows, threads, connections or memory leak.
+struct ProcessFigures
+{
+    int openFiles = 0;
+    int threads = 0;
+    long residentKiB = 0;
+
+    static ProcessFigures now()
+    {
+        ProcessFigures figures;
+        figures.openFiles = juce::File ("/proc/self/fd").getNumberOfChildFiles (juce::File::findFiles);
+
+        std::ifstream status ("/proc/self/status");
+        for (std::string line; std::getline (status, line);)
+        {
+            if (line.rfind ("Threads:", 0) == 0)
+                figures.threads = std::stoi (line.substr (8));
+            else if (line.rfind ("VmRSS:", 0) == 0)
+                figures.residentKiB = std::stol (line.substr (6));
+        }
+        return figures;
+    }
+};
+
+class HostedEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (screen.isOpen()) << "no X display: run under xvfb-run";
+        instance = loadModule();
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (44100.0, 512);
+        audio = std::make_unique<AudioThread> (*instance);
+    }
+
+    void TearDown() override
+    {
+        audio.reset();
+        if (instance != nullptr)
+            instance->releaseResources();
+        window.reset();
+        instance.reset();
+    }
+
+    // The plug-in's own window: the 1000 x 560 one it put inside the host's window.
+    std::vector<XScreen::WindowArea> pluginWindows()
+    {
+        screen.sync();
+        std::vector<XScreen::WindowArea> found;
+        for (const auto& area : screen.descendantsOf (window->nativeWindow()))
+            if (area.depth >= 2)
+                found.push_back (area);
+        return found;
+    }
+
+    ScopedConfigFolder config;
+    XScreen screen;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<AudioThread> audio;
+    std::unique_ptr<HostWindow> window = std::make_unique<HostWindow>();
+};
+} // namespace
+
+TEST_F (HostedEditorTest, ShowsTheWholeWindowWhileAudioRuns)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    window->addAndMakeVisible (*editor);
+
+    // Long enough for many 33 ms ticks with audio flowing.
+    pumpMessagesFor (1500);
+    EXPECT_GT (audio->blocksProcessed(), 50);
+
+    EXPECT_EQ (editor->getWidth(), editorWidth);
+    EXPECT_EQ (editor->getHeight(), editorHeight);
+
+    const auto plugin = pluginWindows();
+    ASSERT_FALSE (plugin.empty()) << "the plug-in put no window into the host's";
+    const auto& area = plugin.front();
+    EXPECT_EQ (area.width, editorWidth);
+    EXPECT_EQ (area.height, editorHeight);
+
+    const auto image =
+        toImage (screen.grab (area.x, area.y, editorWidth, editorHeight), editorWidth, editorHeight);
+    const auto file = juce::File (ZIREL_SCREENSHOT_DIR).getChildFile ("editor-1000x560.png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    std::cout << "screenshot: " << file.getFullPathName() << std::endl;
+
+    // Not blank: many colours, and the plate is dark.
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < editorHeight; y += 2)
+        for (int x = 0; x < editorWidth; x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 200u);
+    EXPECT_LT (image.getPixelAt (500, 2).getBrightness(), 0.25f);
+
+    // Panels: just inside the knob and output panels the plate is tinted, in the gap before them not.
+    for (const auto x : {418, 866})
+    {
+        const auto inside = image.getPixelAt (x + 4, 300);
+        const auto gap = image.getPixelAt (x - 4, 300);
+        EXPECT_GE (inside.getGreen() - gap.getGreen(), 10) << "panel at x = " << x;
+    }
+
+    // Text: the product name in the accent, the knob captions, the explanation the timer wrote.
+    EXPECT_GT (countPixels (image, {296, 26, 456, 38}, isAccentInk), 30) << "ZIREL";
+    EXPECT_GT (countPixels (image, {430, 92, 101, 16}, isLightInk), 10) << "DETUNE caption";
+    EXPECT_GT (countPixels (image, {428, 427, 420, 97}, isLightInk), 100) << "explanation text";
+
+    // The meters follow the audio: the ladder shows lit segments.
+    EXPECT_GT (countPixels (image, {876, 90, 16, 414}, isAccentInk), 200) << "ladder meter";
+
+    editor.reset();
+    pumpMessagesFor (100);
+    EXPECT_TRUE (pluginWindows().empty()) << "closing the editor removes the plug-in's window";
+}
+
+TEST_F (HostedEditorTest, OpensAndClosesAHundredTimesWithoutLeaking)
+{
+    const auto openAndClose = [this]
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        window->addAndMakeVisible (*editor);
+        pumpMessagesFor (40);
+        editor.reset();
+        pumpMessagesFor (5);
+    };
+
+    // The first windows load fonts and caches that stay for the life of the module.
+    for (int i = 0; i < 10; ++i)
+        openAndClose();
+
+    pumpMessagesFor (200);
+    const auto before = ProcessFigures::now();
+
+    for (int i = 0; i < 100; ++i)
+    {
+        openAndClose();
+        if (HasFatalFailure())
+            return;
+    }
+
+    pumpMessagesFor (200);
+    const auto after = ProcessFigures::now();
+
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    EXPECT_TRUE (pluginWindows().empty()) << "no window of the plug-in is left behind";
+    EXPECT_LE (after.openFiles, before.openFiles) << "open files";
+    EXPECT_LE (after.threads, before.threads) << "threads";
+    // Each editor decodes about 4.5 MB of images; a leaked editor would show within a few cycles.
+    EXPECT_LT (after.residentKiB - before.residentKiB, 24 * 1024) << "resident memory, KiB";
+
+    std::cout << "open files " << before.openFiles << " -> " << after.openFiles << ", threads "
+              << before.threads << " -> " << after.threads << ", resident " << before.residentKiB << " -> "
+              << after.residentKiB << " KiB" << std::endl;
+}
