@@ -92,6 +92,14 @@ juce::MemoryBlock withLength (juce::MemoryBlock block, juce::int32 length)
     return block;
 }
 
+// Invalid UTF-8 cannot pass through a juce::String, so it is put into the finished block.
+juce::MemoryBlock replacingFirst (juce::MemoryBlock block, char marker, juce::uint8 byte)
+{
+    auto* bytes = static_cast<char*> (block.getData());
+    *std::find (bytes, bytes + block.getSize(), marker) = (char) byte;
+    return block;
+}
+
 juce::String document (const juce::String& root, const juce::String& elements)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + root + ">" + elements + "</" + root + ">";
@@ -297,6 +305,11 @@ TEST (StatePersistence, RestoringUnusualBlocks)
         { "length field zero", withLength (wrap (mixAt10), 0), {} },
         { "negative length field", withLength (wrap (mixAt10), -5), {} },
         { "header only", header (magic, 40), {} },
+        // A lead byte with too few continuation bytes once made the parser read past the text.
+        { "text that is not UTF-8",
+          replacingFirst (wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" note=\"~x\"/>")), '~',
+                          0xc3),
+          {} },
         { "repeated attribute",
           wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" value=\"20\"/>")),
           {} },
