@@ -6,7 +6,7 @@ using namespace editortest;
 
 namespace
 {
-class CompositionTest : public EditorTest
+class EditorComposition : public EditorTest
 {
 protected:
     // Every parameter's raw value, in layout order.
@@ -43,7 +43,7 @@ protected:
 };
 } // namespace
 
-TEST_F (CompositionTest, KnobsAreStyledAndCaptioned)
+TEST_F (EditorComposition, KnobsAreStyledAndCaptioned)
 {
     for (const auto& row : knobTable())
     {
@@ -94,7 +94,7 @@ TEST_F (CompositionTest, KnobsAreStyledAndCaptioned)
     EXPECT_TRUE (editor->tooltips.langSwitch.isVisible());
 }
 
-TEST_F (CompositionTest, EverySliderMovesOnlyItsOwnParameterAndFollowsIt)
+TEST_F (EditorComposition, EverySliderMovesOnlyItsOwnParameterAndFollowsIt)
 {
     struct SliderRow
     {
@@ -136,7 +136,7 @@ TEST_F (CompositionTest, EverySliderMovesOnlyItsOwnParameterAndFollowsIt)
     }
 }
 
-TEST_F (CompositionTest, MonoAndBypassButtonsAreBoundBothWays)
+TEST_F (EditorComposition, MonoAndBypassButtonsAreBoundBothWays)
 {
     HeadlessWindow window (*editor);
 
@@ -158,7 +158,7 @@ TEST_F (CompositionTest, MonoAndBypassButtonsAreBoundBothWays)
     EXPECT_FALSE (editor->bypassButton.getToggleState());
 }
 
-TEST_F (CompositionTest, ModeButtonsSetModeAndAreLitOnlyByTheTimer)
+TEST_F (EditorComposition, ModeButtonsSetModeAndAreLitOnlyByTheTimer)
 {
     HeadlessWindow window (*editor);
     editor->timerCallback();
@@ -200,7 +200,7 @@ TEST_F (CompositionTest, ModeButtonsSetModeAndAreLitOnlyByTheTimer)
     }
 }
 
-TEST_F (CompositionTest, AttachmentsStartFromTheCurrentParameters)
+TEST_F (EditorComposition, AttachmentsStartFromTheCurrentParameters)
 {
     editor.reset();
     setParameter (ParameterIds::detune, 33.3f);
@@ -215,7 +215,7 @@ TEST_F (CompositionTest, AttachmentsStartFromTheCurrentParameters)
     EXPECT_TRUE (editor->bypassButton.getToggleState());
 }
 
-TEST_F (CompositionTest, WindowSizeAndResizeLimits)
+TEST_F (EditorComposition, WindowSizeAndResizeLimits)
 {
     EXPECT_EQ (editor->getWidth(), 1000);
     EXPECT_EQ (editor->getHeight(), 560);

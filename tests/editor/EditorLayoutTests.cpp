@@ -110,7 +110,7 @@ const ExpectedLayout layouts[] = {
      101},
 };
 
-class LayoutTest : public EditorTest
+class EditorLayout : public EditorTest
 {
 protected:
     std::array<OstraneZirelEditor::Knob*, 8> knobs()
@@ -159,7 +159,7 @@ protected:
 };
 } // namespace
 
-TEST_F (LayoutTest, EveryChildAndStoredRectangleAtTheInitialAndLimitSizes)
+TEST_F (EditorLayout, EveryChildAndStoredRectangleAtTheInitialAndLimitSizes)
 {
     for (const auto& layout : layouts)
     {
@@ -213,7 +213,7 @@ TEST_F (LayoutTest, EveryChildAndStoredRectangleAtTheInitialAndLimitSizes)
     }
 }
 
-TEST_F (LayoutTest, TextBoxNeverNarrowerThan56)
+TEST_F (EditorLayout, TextBoxNeverNarrowerThan56)
 {
     // Only reachable below the resize limits, as a host may force any size.
     editor->setSize (900, 300);

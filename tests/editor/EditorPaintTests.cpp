@@ -1,6 +1,5 @@
 #include "EditorFixture.h"
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,7 +55,7 @@ bool isAccentInk (juce::Colour c)
     return c.getGreen() > 140 && c.getGreen() > c.getRed() + 50;
 }
 
-class PaintTest : public EditorTest
+class EditorPaint : public EditorTest
 {
 protected:
     juce::Image render() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
@@ -76,7 +75,7 @@ protected:
 };
 } // namespace
 
-TEST_F (PaintTest, EmbeddedImagesDecodeWithTheirSizesAndInk)
+TEST_F (EditorPaint, EmbeddedImagesDecodeWithTheirSizesAndInk)
 {
     const struct
     {
@@ -117,7 +116,7 @@ TEST_F (PaintTest, EmbeddedImagesDecodeWithTheirSizesAndInk)
     }
 }
 
-TEST_F (PaintTest, HeaderBoxesWithBothImages)
+TEST_F (EditorPaint, HeaderBoxesWithBothImages)
 {
     useMarkerImages (true, true);
     const auto image = render();
@@ -146,7 +145,7 @@ TEST_F (PaintTest, HeaderBoxesWithBothImages)
     EXPECT_TRUE (boundingBox (image, {32, 26, 296 - 32, 38}, isAccentInk).isEmpty());
 }
 
-TEST_F (PaintTest, ProductNameMovesLeftWithoutImages)
+TEST_F (EditorPaint, ProductNameMovesLeftWithoutImages)
 {
     const struct
     {
@@ -171,7 +170,7 @@ TEST_F (PaintTest, ProductNameMovesLeftWithoutImages)
     }
 }
 
-TEST_F (PaintTest, FooterTextSitsInItsBoxOnTheLeftClearOfTheScrew)
+TEST_F (EditorPaint, FooterTextSitsInItsBoxOnTheLeftClearOfTheScrew)
 {
     const auto image = render();
     const auto dim = OstranePalette::dimTextColour;
@@ -198,7 +197,7 @@ TEST_F (PaintTest, FooterTextSitsInItsBoxOnTheLeftClearOfTheScrew)
     EXPECT_LT (ink.getRight(), editor->tooltips.langSwitch.getX()) << "the address stays left of the switch";
 }
 
-TEST_F (PaintTest, PanelsFollowTheStoredRectanglesAtEverySize)
+TEST_F (EditorPaint, PanelsFollowTheStoredRectanglesAtEverySize)
 {
     for (const auto& size : {Rect (0, 0, 1000, 560), Rect (0, 0, 900, 520), Rect (0, 0, 1700, 1000)})
     {

@@ -81,9 +81,9 @@ TEST (EditorRefresh, OneTickDrainsABacklogOf1100FramesInOrder)
     EXPECT_EQ (field.getHistoryFrame (699).left, expected.back().left);
 }
 
-using RefreshTest = EditorTest;
+using EditorRefreshValues = EditorTest;
 
-TEST_F (RefreshTest, FieldValuesComeFromParametersAndMeters)
+TEST_F (EditorRefreshValues, FieldValuesComeFromParametersAndMeters)
 {
     const struct
     {
@@ -114,7 +114,7 @@ TEST_F (RefreshTest, FieldValuesComeFromParametersAndMeters)
     }
 }
 
-TEST_F (RefreshTest, MetersGetTheOutputPeak)
+TEST_F (EditorRefreshValues, MetersGetTheOutputPeak)
 {
     EXPECT_EQ (editor->ladderMeter.levelDb, -100.0f);
     EXPECT_EQ (editor->vuArc.levelDb, -100.0f);
@@ -128,7 +128,7 @@ TEST_F (RefreshTest, MetersGetTheOutputPeak)
     }
 }
 
-TEST_F (RefreshTest, ExplanationFollowsModeAndLanguageWithinOneTick)
+TEST_F (EditorRefreshValues, ExplanationFollowsModeAndLanguageWithinOneTick)
 {
     const auto englishNote =
         "\nWatch MONO: if the correlation drops below 0.2 the voice thins out when summed.";

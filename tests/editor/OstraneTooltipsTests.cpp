@@ -17,7 +17,7 @@ juce::String utf8 (const char* text)
 }
 
 // A window-less parent with the kinds of component the editor registers.
-class TooltipsTest : public ::testing::Test
+class OstraneTooltipsTest : public ::testing::Test
 {
 protected:
     ScopedConfigFolder config;
@@ -27,7 +27,7 @@ protected:
 };
 } // namespace
 
-TEST_F (TooltipsTest, SettingsFileFollowsTheConfigurationFolderRules)
+TEST_F (OstraneTooltipsTest, SettingsFileFollowsTheConfigurationFolderRules)
 {
     const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
     const auto home = temp.getChildFile ("zirel-home").getFullPathName();
@@ -59,7 +59,7 @@ TEST_F (TooltipsTest, SettingsFileFollowsTheConfigurationFolderRules)
     }
 }
 
-TEST_F (TooltipsTest, FirstFlipWritesSpanishCreatingTheFolder)
+TEST_F (OstraneTooltipsTest, FirstFlipWritesSpanishCreatingTheFolder)
 {
     ASSERT_FALSE (config.settingsFile().getParentDirectory().exists());
 
@@ -81,7 +81,7 @@ TEST_F (TooltipsTest, FirstFlipWritesSpanishCreatingTheFolder)
     EXPECT_EQ (config.readSettings(), "tooltips=en\r\n");
 }
 
-TEST_F (TooltipsTest, StoredTextDecidesTheStartingLanguage)
+TEST_F (OstraneTooltipsTest, StoredTextDecidesTheStartingLanguage)
 {
     const struct
     {
@@ -109,7 +109,7 @@ TEST_F (TooltipsTest, StoredTextDecidesTheStartingLanguage)
     }
 }
 
-TEST_F (TooltipsTest, FlipStillWorksWhenTheFileCannotBeWritten)
+TEST_F (OstraneTooltipsTest, FlipStillWorksWhenTheFileCannotBeWritten)
 {
     const auto settings = config.settingsFile();
     const auto ostrane = settings.getParentDirectory();
@@ -167,7 +167,7 @@ TEST_F (TooltipsTest, FlipStillWorksWhenTheFileCannotBeWritten)
     }
 }
 
-TEST_F (TooltipsTest, WithoutABaseFolderItStaysEnglishAndWritesNothing)
+TEST_F (OstraneTooltipsTest, WithoutABaseFolderItStaysEnglishAndWritesNothing)
 {
     const auto workFolder = config.folder.getChildFile ("cwd");
     workFolder.createDirectory();
@@ -189,7 +189,7 @@ TEST_F (TooltipsTest, WithoutABaseFolderItStaysEnglishAndWritesNothing)
     EXPECT_FALSE (juce::File ("/ostrane").exists());
 }
 
-TEST_F (TooltipsTest, ANewWindowStartsFromTheLastChoice)
+TEST_F (OstraneTooltipsTest, ANewWindowStartsFromTheLastChoice)
 {
     {
         OstraneTooltips first (parent);
@@ -211,7 +211,7 @@ TEST_F (TooltipsTest, ANewWindowStartsFromTheLastChoice)
     EXPECT_EQ (fourth.language, 0);
 }
 
-TEST_F (TooltipsTest, EveryTipChangesAtOnceOnAFlip)
+TEST_F (OstraneTooltipsTest, EveryTipChangesAtOnceOnAFlip)
 {
     OstraneTooltips tooltips (parent);
     tooltips.add (slider, "Slider tip", "Consejo del control");
@@ -240,7 +240,7 @@ TEST_F (TooltipsTest, EveryTipChangesAtOnceOnAFlip)
     EXPECT_EQ (late.getTooltip(), "Tarde");
 }
 
-TEST_F (TooltipsTest, TheTooltipWindowIsAnInvisibleChildOfTheParent)
+TEST_F (OstraneTooltipsTest, TheTooltipWindowIsAnInvisibleChildOfTheParent)
 {
     OstraneTooltips tooltips (parent);
     EXPECT_EQ (tooltips.tooltipWindow.getParentComponent(), &parent);
@@ -250,9 +250,9 @@ TEST_F (TooltipsTest, TheTooltipWindowIsAnInvisibleChildOfTheParent)
 }
 
 //==============================================================================
-using EditorTooltipsTest = EditorTest;
+using EditorTooltips = EditorTest;
 
-TEST_F (EditorTooltipsTest, TheFifteenTextsInBothLanguages)
+TEST_F (EditorTooltips, TheFifteenTextsInBothLanguages)
 {
     auto& e = *editor;
 
