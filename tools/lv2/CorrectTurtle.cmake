@@ -1,0 +1,48 @@
+# Puts right the few statements in JUCE 7.0.5's generated LV2 Turtle that LV2's own schemas reject
+# (sord_validate), without changing what hosts read. Run after JUCE writes the files:
+#     cmake -DBUNDLE=<path to the .lv2 folder> -P CorrectTurtle.cmake
+# Each change applies only where JUCE's text is found, so a second run changes nothing; the LV2
+# bundle test validates the result.
+
+if(NOT IS_DIRECTORY "${BUNDLE}")
+    message(FATAL_ERROR "CorrectTurtle: no LV2 bundle at '${BUNDLE}'")
+endif()
+
+function(correct file)
+    file(READ "${BUNDLE}/${file}" text)
+    set(before "${text}")
+    math(EXPR last "${ARGC} - 1")
+    foreach(i RANGE 1 ${last} 2)
+        math(EXPR j "${i} + 1")
+        string(REPLACE "${ARGV${i}}" "${ARGV${j}}" text "${text}")
+    endforeach()
+    if(NOT text STREQUAL before)
+        file(WRITE "${BUNDLE}/${file}" "${text}")
+    endif()
+endfunction()
+
+set(tab "\t")
+
+correct(dsp.ttl
+    # doap:maintainer and doap:release describe a doap:Project.
+    "${tab}a lv2:Plugin ;\n" "${tab}a lv2:Plugin , doap:Project ;\n"
+    # With no e-mail address JUCE writes an empty IRI, which names the Turtle file itself.
+    "${tab}${tab}foaf:mbox <> ;\n" ""
+    # Port properties belong to ports, not to the patch parameters; the scale points stay.
+    "${tab}lv2:portProperty lv2:enumeration , lv2:toggled ;\n" ""
+    "${tab}lv2:portProperty lv2:enumeration ;\n" "")
+
+correct(ui.ttl
+    # ui:noUserResize is a feature and opts:interface extension data, not the other way round.
+    "${tab}${tab}ui:noUserResize ,\n${tab}${tab}ui:resize ;" "${tab}${tab}ui:resize ;"
+    "${tab}lv2:optionalFeature\n${tab}${tab}ui:resize ,\n${tab}${tab}opts:interface ,\n"
+    "${tab}lv2:optionalFeature\n${tab}${tab}ui:resize ,\n${tab}${tab}ui:noUserResize ,\n")
+
+# The default preset stores the program number under a property that nothing defines.
+file(READ "${BUNDLE}/manifest.ttl" manifest)
+string(REGEX MATCH "<[^>]+:Program>" program "${manifest}")
+if(program AND NOT manifest MATCHES "rdf-syntax-ns#Property")
+    file(APPEND "${BUNDLE}/manifest.ttl"
+        "\n${program}\n${tab}a <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n"
+        "${tab}<http://www.w3.org/2000/01/rdf-schema#label> \"Program\" .\n")
+endif()
