@@ -1,0 +1,106 @@
+#include "ParameterTextForm.h"
+#include "WholeFileMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+WholeFileMeter::Readings measure (const std::vector<float>& left, const std::vector<float>& right)
+{
+    WholeFileMeter meter;
+    const float* channels[]{left.data(), right.data()};
+    // In two pieces, as the renderer feeds it block by block.
+    const auto half = left.size() / 2;
+    meter.add (channels, 2, half);
+    const float* rest[]{left.data() + half, right.data() + half};
+    meter.add (rest, 2, left.size() - half);
+    return meter.getReadings();
+}
+
+std::vector<float> sine (float level, float sign = 1.0f)
+{
+    std::vector<float> s (44100);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = sign * level *
+               (float)std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double)i / 44100.0);
+    return s;
+}
+
+std::vector<float> noise (unsigned int key)
+{
+    std::mt19937 generator (key);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    std::vector<float> s (200000);
+    for (auto& v : s)
+        v = uniform (generator);
+    return s;
+}
+} // namespace
+
+TEST (WholeFileMeter, ReadsLikeThePluginsMetersOverTheWholeSignal)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> left, right;
+        float peakDb, correlation, monoDropDb, tolerance;
+    };
+    const Case cases[]{
+        {"in phase", sine (1.0f), sine (1.0f), 0.0f, 1.0f, 0.0f, 1e-3f},
+        {"opposite phase", sine (1.0f), sine (1.0f, -1.0f), 0.0f, -1.0f, -60.0f, 1e-3f},
+        {"independent noise", noise (1), noise (2), -6.02f, 0.0f, -3.01f, 0.02f},
+        {"silence", std::vector<float> (1000), std::vector<float> (1000), -100.0f, 1.0f, 0.0f, 0.0f},
+        {"half scale", sine (0.5f), sine (0.25f), -6.0206f, 1.0f, -0.4576f, 0.01f},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto r = measure (c.left, c.right);
+        EXPECT_NEAR (r.peakDb, c.peakDb, c.tolerance + 0.01f);
+        EXPECT_NEAR (r.correlation, c.correlation, c.tolerance);
+        EXPECT_NEAR (r.monoDropDb, c.monoDropDb, c.tolerance);
+    }
+}
+
+TEST (WholeFileMeter, MonoSignalIsItsOwnLeftAndRight)
+{
+    const auto s = sine (0.5f);
+    const float* channels[]{s.data()};
+    WholeFileMeter meter;
+    meter.add (channels, 1, s.size());
+    const auto r = meter.getReadings();
+    EXPECT_NEAR (r.peakDb, -6.0206f, 1e-3f);
+    EXPECT_FLOAT_EQ (r.correlation, 1.0f);
+    EXPECT_NEAR (r.monoDropDb, 0.0f, 1e-6f);
+}
+
+TEST (ParameterTextForm, TakesOnlyTextsTheConversionReadsAsMeant)
+{
+    struct Case
+    {
+        ParameterIndex parameter;
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[]{
+        {detuneIndex, "12", true},       {detuneIndex, "12.5 cents", true}, {detuneIndex, " 7 ", true},
+        {detuneIndex, ".5", true},       {detuneIndex, "1e1", true},        {outputTrimIndex, "-6 dB", true},
+        {outputTrimIndex, "+3db", true}, {detuneIndex, "200", true}, // the plug-in clamps it
+        {detuneIndex, "loud", false},    {detuneIndex, "", false},          {detuneIndex, "12x", false},
+        {detuneIndex, "nan", false},     {detuneIndex, "inf", false},       {lowCutIndex, "150 ms", false},
+        {detuneIndex, "1 2", false},     {modeIndex, "Static", true},       {modeIndex, "Drift", true},
+        {modeIndex, "drift", false},     {modeIndex, " Drift", false},      {modeIndex, "1", false},
+        {bypassIndex, "on", true},       {bypassIndex, "OFF", true},        {bypassIndex, "Yes", true},
+        {bypassIndex, "false", true},    {bypassIndex, "0", true},          {bypassIndex, "-2", true},
+        {bypassIndex, "maybe", false},   {bypassIndex, "0.5", false},       {monoCheckIndex, "", false},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ParameterTextForm::accepts (parameterTable[c.parameter], c.text), c.accepted)
+            << parameterTable[c.parameter].id << "=\"" << c.text << "\"";
+}

@@ -1,0 +1,170 @@
+#include "HostedDoubler.h"
+
+#include "ParameterTextForm.h"
+
+namespace
+{
+constexpr const char* pluginName = "Ostrane Zirel";
+constexpr const char* hostStateTag = "VST3PluginState";
+constexpr const char* componentStateTag = "IComponent";
+
+juce::String listIdentifiers()
+{
+    juce::StringArray ids;
+    for (const auto& spec : parameterTable)
+        ids.add (spec.id);
+    return ids.joinIntoString (", ");
+}
+} // namespace
+
+HostedDoubler::HostedDoubler (std::unique_ptr<juce::AudioPluginInstance> instanceIn)
+    : instance (std::move (instanceIn))
+{
+}
+
+std::unique_ptr<HostedDoubler> HostedDoubler::load (const juce::File& bundle, double sampleRate,
+                                                    int blockSize, juce::String& error)
+{
+    if (!bundle.exists())
+    {
+        error = "no plug-in at " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+
+    const auto* description =
+        std::find_if (found.begin(), found.end(), [] (const auto* d) { return d->name == pluginName; });
+    if (description == found.end())
+    {
+        error = bundle.getFullPathName() + " holds no " + pluginName + " VST3 plug-in";
+        return nullptr;
+    }
+
+    auto instance = format.createInstanceFromDescription (**description, sampleRate, blockSize, error);
+    if (instance == nullptr)
+    {
+        error = "could not load " + bundle.getFullPathName() + ": " + error;
+        return nullptr;
+    }
+
+    std::unique_ptr<HostedDoubler> doubler (new HostedDoubler (std::move (instance)));
+
+    // The wrapper adds a host bypass also named "Bypass"; the plug-in's own comes first.
+    const auto* hostBypass = doubler->instance->getBypassParameter();
+    for (size_t i = 0; i < numParameters; ++i)
+    {
+        for (auto* p : doubler->instance->getParameters())
+            if (p != hostBypass && p->getName (100) == parameterTable[i].name)
+            {
+                doubler->parameters[i] = p;
+                break;
+            }
+
+        if (doubler->parameters[i] == nullptr)
+        {
+            error = bundle.getFullPathName() + " has no parameter \"" + parameterTable[i].name +
+                    "\": it is another version of the plug-in";
+            return nullptr;
+        }
+    }
+
+    return doubler;
+}
+
+juce::Result HostedDoubler::setParameter (const juce::String& id, const juce::String& text)
+{
+    const auto* spec = std::find_if (parameterTable.begin(), parameterTable.end(),
+                                     [&id] (const auto& s) { return id == s.id; });
+    if (spec == parameterTable.end())
+        return juce::Result::fail ("unknown parameter \"" + id + "\"; the identifiers are " +
+                                   listIdentifiers());
+
+    if (!ParameterTextForm::accepts (*spec, text))
+        return juce::Result::fail ("cannot read \"" + text + "\" for " + id + ": expected " +
+                                   ParameterTextForm::describe (*spec));
+
+    auto* parameter = parameters[(size_t)std::distance (parameterTable.begin(), spec)];
+    parameter->setValueNotifyingHost (parameter->getValueForText (text));
+    return juce::Result::ok();
+}
+
+juce::Result HostedDoubler::loadState (const juce::MemoryBlock& block)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+    if (xml == nullptr)
+        return juce::Result::fail ("not a saved state of the plug-in");
+
+    if (xml->hasTagName (hostStateTag))
+    {
+        if (xml->getChildByName (componentStateTag) == nullptr)
+            return juce::Result::fail ("the saved host state holds no plug-in state");
+
+        instance->setStateInformation (block.getData(), (int)block.getSize());
+        return juce::Result::ok();
+    }
+
+    // The plug-in's own block travels to it as the component state, as a host would hand it over.
+    juce::XmlElement hostState (hostStateTag);
+    hostState.createNewChildElement (componentStateTag)->addTextElement (block.toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (hostState, wrapped);
+    instance->setStateInformation (wrapped.getData(), (int)wrapped.getSize());
+    return juce::Result::ok();
+}
+
+juce::Result HostedDoubler::saveState (juce::MemoryBlock& block)
+{
+    juce::MemoryBlock hostBlock;
+    instance->getStateInformation (hostBlock);
+
+    // The component state is the plug-in's block ("VC2!", length, text, zero byte) and then the
+    // wrapper's private data, which is left out.
+    juce::MemoryBlock component;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int)hostBlock.getSize());
+    const auto* state = xml != nullptr ? xml->getChildByName (componentStateTag) : nullptr;
+
+    if (state == nullptr || !component.fromBase64Encoding (state->getAllSubText()) || component.getSize() < 9)
+        return juce::Result::fail ("the plug-in gave no state");
+
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const auto textLength = (int)juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (juce::ByteOrder::littleEndianInt (bytes) != juce::ByteOrder::littleEndianInt ("VC2!") ||
+        textLength <= 0 || (size_t)textLength + 9 > component.getSize())
+        return juce::Result::fail ("the plug-in gave a state in an unknown form");
+
+    block = juce::MemoryBlock (bytes, (size_t)textLength + 9);
+    return juce::Result::ok();
+}
+
+juce::Result HostedDoubler::prepare (int numInputChannels, double sampleRate, int blockSize)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numInputChannels));
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+
+    if (!instance->setBusesLayout (layout))
+        return juce::Result::fail ("the plug-in refused " + juce::String (numInputChannels) +
+                                   " input channels");
+
+    instance->setNonRealtime (true);
+    instance->prepareToPlay (sampleRate, blockSize);
+    return juce::Result::ok();
+}
+
+void HostedDoubler::process (juce::AudioBuffer<float>& buffer)
+{
+    instance->processBlock (buffer, noMidi);
+}
+
+void HostedDoubler::release()
+{
+    instance->releaseResources();
+}
+
+double HostedDoubler::getTailSeconds() const
+{
+    return instance->getTailLengthSeconds();
+}

@@ -1,0 +1,70 @@
+// zirel-render: doubles audio files offline through the built Ostrane Zirel VST3 module.
+#include "RenderJob.h"
+#include "RenderOptions.h"
+
+#include <juce_events/juce_events.h>
+
+#include <csignal>
+#include <cstring>
+#include <iostream>
+
+namespace
+{
+// The bundle from the build tree; once that is gone, the one installed for this user.
+juce::File defaultPlugin()
+{
+    const juce::File built (juce::CharPointer_UTF8 (ZIREL_VST3_BUNDLE));
+    if (built.exists())
+        return built;
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile (".vst3/Ostrane Zirel.vst3");
+}
+
+juce::StringArray decodeArguments (int argc, char* argv[])
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+    {
+        const auto text = juce::String::fromUTF8 (argv[i]);
+
+        // A path that is not UTF-8 would name another file after decoding.
+        if (std::strcmp (text.toRawUTF8(), argv[i]) != 0)
+            juce::ConsoleApplication::fail (
+                "zirel-render: argument " + juce::String (i) + " is not valid UTF-8", 2);
+
+        arguments.add (text);
+    }
+    return arguments;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    // A file-size limit then fails the write with a message instead of killing the process.
+    std::signal (SIGXFSZ, SIG_IGN);
+
+    // JUCE's VST3 hosting expects a message thread; this one serves.
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    return juce::ConsoleApplication::invokeCatchingFailures (
+        [&]
+        {
+            const auto options = RenderOptions::parse (decodeArguments (argc, argv), defaultPlugin());
+            if (options.helpRequested)
+            {
+                std::cout << RenderOptions::usage();
+                return 0;
+            }
+
+            RenderJob job (options);
+            if (const auto result = job.run(); result.failed())
+            {
+                std::cerr << "zirel-render: " << result.getErrorMessage() << std::endl;
+                return 1;
+            }
+
+            job.printReport (std::cout);
+            return 0;
+        });
+}

@@ -1,0 +1,127 @@
+#include "RenderOptions.h"
+
+#include "plugin/ParameterTable.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr int usageError = 2;
+
+[[noreturn]] void failUsage (const juce::String& message)
+{
+    juce::ConsoleApplication::fail ("zirel-render: " + message + "\n(zirel-render --help shows the usage)",
+                                    usageError);
+    std::abort(); // fail() always throws
+}
+
+// Relative to the working folder, taken literally: no quote stripping and no "~" expansion.
+juce::File resolvePath (const juce::String& text)
+{
+    if (text.isEmpty())
+        failUsage ("an empty path was given");
+
+    return juce::File::getCurrentWorkingDirectory().getChildFile (text.startsWithChar ('~') ? "./" + text
+                                                                                            : text);
+}
+} // namespace
+
+// Taken apart by hand: juce::ArgumentList trims and unquotes every argument, which would change paths.
+RenderOptions RenderOptions::parse (const juce::StringArray& args, const juce::File& defaultPlugin)
+{
+    RenderOptions options;
+    options.plugin = defaultPlugin;
+    juce::StringArray positional;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& text = args.getReference (i);
+
+        const auto nextValue = [&]() -> juce::String
+        {
+            if (i + 1 >= args.size())
+                failUsage (text + " needs a value");
+            return args[++i];
+        };
+
+        if (text == "--help" || text == "-h")
+            options.helpRequested = true;
+        else if (text == "--plugin")
+            options.plugin = resolvePath (nextValue());
+        else if (text == "--state")
+            options.stateToLoad = resolvePath (nextValue());
+        else if (text == "--save-state")
+            options.stateToSave = resolvePath (nextValue());
+        else if (text == "--float")
+            options.floatOutput = true;
+        else if (text == "--quiet")
+            options.quiet = true;
+        else if (text == "--set")
+        {
+            const auto setting = nextValue();
+            if (!setting.containsChar ('=') || setting.upToFirstOccurrenceOf ("=", false, false).isEmpty())
+                failUsage ("--set expects ID=VALUE, not \"" + setting + "\"");
+            options.settings.emplace_back (setting.upToFirstOccurrenceOf ("=", false, false),
+                                           setting.fromFirstOccurrenceOf ("=", false, false));
+        }
+        else if (text == "--block")
+        {
+            const auto value = nextValue();
+            if (!value.containsOnly ("0123456789") || value.length() > 5 || value.getIntValue() < 1 ||
+                value.getIntValue() > 65536)
+                failUsage ("--block expects a whole number of samples from 1 to 65536, not \"" + value +
+                           "\"");
+            options.blockSize = value.getIntValue();
+        }
+        else if (text == "--")
+        {
+            while (++i < args.size())
+                positional.add (args[i]);
+        }
+        else if (text.startsWith ("-") && text.length() > 1)
+            failUsage ("unknown option " + text);
+        else
+            positional.add (text);
+    }
+
+    if (options.helpRequested)
+        return options;
+
+    if (positional.size() != 2)
+        failUsage ("expected an input file and an output file");
+
+    options.input = resolvePath (positional[0]);
+    options.output = resolvePath (positional[1]);
+    return options;
+}
+
+juce::String RenderOptions::usage()
+{
+    const auto listParameters = []
+    {
+        juce::String list;
+        for (const auto& spec : parameterTable)
+            list << " " << spec.id;
+        return list;
+    };
+
+    return juce::String (R"(Usage: zirel-render [options] INPUT OUTPUT
+
+Doubles INPUT (WAV, AIFF or FLAC; mono or stereo; any sample rate) through the Ostrane Zirel
+VST3 module and writes a stereo OUTPUT at the input's rate: the whole input plus the plug-in's
+tail. The output's format follows its extension (.wav, .aif/.aiff, .flac), 24-bit by default.
+
+Options:
+  --plugin PATH       the VST3 bundle to load (default: the one from the build)
+  --set ID=VALUE      set a parameter from its text, e.g. --set mode=Static --set detune=12
+                      --set bypass=on (repeatable; applied after --state)
+  --state FILE        load a saved state block first
+  --save-state FILE   write the state block the render used
+  --block N           block size in samples (default 512)
+  --float             32-bit float samples (WAV only)
+  --quiet             no progress bar
+  -h, --help          this text
+
+Parameters:)") +
+           listParameters() + "\n";
+}

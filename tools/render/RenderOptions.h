@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+// What one run of zirel-render is asked to do, read from its command line.
+struct RenderOptions
+{
+    juce::File input;
+    juce::File output;
+    juce::File plugin;
+    juce::File stateToLoad;
+    juce::File stateToSave;
+    std::vector<std::pair<juce::String, juce::String>> settings;
+    int blockSize = 512;
+    bool floatOutput = false;
+    bool quiet = false;
+    bool helpRequested = false;
+
+    // The arguments exactly as given (argv without the program), decoded as UTF-8; stops with
+    // ConsoleApplication::fail (exit code 2) on anything it cannot read.
+    static RenderOptions parse (const juce::StringArray& arguments, const juce::File& defaultPlugin);
+
+    static juce::String usage();
+};
