@@ -16,6 +16,8 @@ packages=(
     fonts-dejavu-core fontconfig-config xvfb xauth
     # LV2 validation, demo audio and measurement
     lilv-utils sordi espeak-ng sox
+    # the LV2 test host: lilv and libsndfile, as lv2apply uses them
+    liblilv-dev libsndfile1-dev
 )
 
 missing=()

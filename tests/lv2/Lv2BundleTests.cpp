@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstdlib>
+
+// The LV2 bundle from the build, checked with Debian's LV2 tools and run through lilv. LV2_PATH
+// points at the build's LV2 folder only, so nothing installed for the user is seen or touched.
+namespace
+{
+const juce::File bundle{ZIREL_LV2_BUNDLE};
+const juce::String pluginUri{ZIREL_LV2_URI};
+
+struct Run
+{
+    int exitCode;
+    juce::String output;
+};
+
+Run runCommand (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {-1, "could not start " + command[0]};
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    return {(int)process.getExitCode(), output};
+}
+
+std::vector<std::vector<float>> readAudio (const juce::File& file, double& sampleRate)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return {};
+
+    sampleRate = reader->sampleRate;
+    std::vector<std::vector<float>> channels (reader->numChannels,
+                                              std::vector<float> ((size_t)reader->lengthInSamples));
+    std::vector<float*> pointers;
+    for (auto& c : channels)
+        pointers.push_back (c.data());
+    reader->read (pointers.data(), (int)pointers.size(), 0, (int)reader->lengthInSamples);
+    return channels;
+}
+
+class Lv2Bundle : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv ("LV2_PATH", bundle.getParentDirectory().getFullPathName().toRawUTF8(), 1);
+    }
+
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("zirel-lv2-test", "");
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File folder;
+};
+} // namespace
+
+TEST_F (Lv2Bundle, TurtlePassesSordValidateAgainstTheLv2Schemas)
+{
+    // The schemas of every LV2 specification Debian ships, so each statement can be checked.
+    juce::StringArray command{"sord_validate"};
+    for (const auto& schema :
+         juce::File ("/usr/lib/lv2").findChildFiles (juce::File::findFiles, true, "*.ttl"))
+        command.add (schema.getFullPathName());
+
+    const auto ours = bundle.findChildFiles (juce::File::findFiles, false, "*.ttl");
+    ASSERT_EQ (ours.size(), 3); // manifest, dsp and ui
+    for (const auto& file : ours)
+        command.add (file.getFullPathName());
+
+    const auto run = runCommand (command);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("Found 0 errors")) << run.output;
+}
+
+TEST_F (Lv2Bundle, ListedAndDescribedByLilv)
+{
+    const auto list = runCommand ({"lv2ls"});
+    EXPECT_EQ (list.exitCode, 0);
+    EXPECT_EQ (list.output.trim(), pluginUri);
+
+    const auto info = runCommand ({"lv2info", pluginUri});
+    EXPECT_EQ (info.exitCode, 0) << info.output;
+    for (const auto* expected :
+         {"Name:              Ostrane Zirel", "Author:            Ostrane",
+          "Author Homepage:   https://ostrane.example", "Symbol:      audio_in_1", "Symbol:      audio_in_2",
+          "Symbol:      audio_out_1", "Symbol:      audio_out_2"})
+        EXPECT_TRUE (info.output.contains (expected)) << expected << "\n" << info.output;
+
+    // An empty e-mail address would read as the bundle's own file.
+    EXPECT_FALSE (info.output.contains ("Author Email")) << info.output;
+}
+
+TEST_F (Lv2Bundle, RunsAtDefaultsLikeTheVst3ThroughZirelRender)
+{
+    // The demo voice (mono), and a stereo signal at another rate.
+    const auto stereo = folder.getChildFile ("stereo.wav");
+    {
+        juce::AudioBuffer<float> buffer (2, 48000);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            buffer.setSample (0, i, 0.4f * (float)std::sin (0.031 * i) * (float)std::sin (0.0007 * i));
+            buffer.setSample (1, i, 0.3f * (float)std::sin (0.047 * i + 1.0));
+        }
+        auto stream = std::make_unique<juce::FileOutputStream> (stereo);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+    }
+
+    for (const auto& input : {juce::File (ZIREL_DEMO_VOICE), stereo})
+    {
+        SCOPED_TRACE (input.getFileName());
+        const auto viaLv2 = folder.getChildFile ("lv2.wav");
+        const auto viaVst3 = folder.getChildFile ("vst3.wav");
+
+        const auto lv2 = runCommand (
+            {LV2_FILE_RENDER_EXE, "-i", input.getFullPathName(), "-o", viaLv2.getFullPathName(), pluginUri});
+        ASSERT_EQ (lv2.exitCode, 0) << lv2.output;
+        const auto vst3 = runCommand (
+            {ZIREL_RENDER_EXE, input.getFullPathName(), viaVst3.getFullPathName(), "--float", "--quiet"});
+        ASSERT_EQ (vst3.exitCode, 0) << vst3.output;
+
+        double inputRate = 0.0, lv2Rate = 0.0, vst3Rate = 0.0;
+        const auto source = readAudio (input, inputRate);
+        const auto a = readAudio (viaLv2, lv2Rate);
+        const auto b = readAudio (viaVst3, vst3Rate);
+        ASSERT_EQ (a.size(), 2u);
+        ASSERT_EQ (b.size(), 2u);
+        EXPECT_EQ (lv2Rate, inputRate);
+        ASSERT_EQ (a[0].size(), source[0].size()); // the LV2 run has no tail
+        ASSERT_GT (b[0].size(), a[0].size());
+
+        auto worst = 0.0f;
+        auto energy = 0.0;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < a[ch].size(); ++i)
+            {
+                worst = std::max (worst, std::abs (a[ch][i] - b[ch][i]));
+                energy += (double)a[ch][i] * a[ch][i];
+            }
+
+        EXPECT_LT (worst, 1e-5f);
+        EXPECT_GT (energy, 1.0); // not two silent files agreeing
+    }
+}
