@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the plug-in and says where it is and how to install it.
+# Sets up the machine, builds the plug-in in every format and zirel-render, doubles the demo
+# voice with it and says where everything is and how to install it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,10 +9,18 @@ jobs="${ZIREL_JOBS:-$(nproc)}"
 
 bash tools/setup.sh
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build_dir" --target OstraneZirel_VST3 -j "$jobs"
+cmake --build "$build_dir" --target OstraneZirel_All zirel-render -j "$jobs"
 
-bundle="$(pwd)/$build_dir/OstraneZirel_artefacts/Release/VST3/Ostrane Zirel.vst3"
+mkdir -p "$build_dir/demo"
+doubled="$build_dir/demo/voice-doubled.wav"
 echo
-echo "VST3 bundle: $bundle"
-echo "Install it for the current user with:"
-echo "  mkdir -p ~/.vst3 && cp -r \"$bundle\" ~/.vst3/"
+"$build_dir/tools/render/zirel-render" examples/voice.wav "$doubled"
+
+artefacts="$(pwd)/$build_dir/OstraneZirel_artefacts/Release"
+echo
+echo "Doubled demo:  $(pwd)/$doubled"
+echo "VST3 bundle:   $artefacts/VST3/Ostrane Zirel.vst3"
+echo "LV2 bundle:    $artefacts/LV2/Ostrane Zirel.lv2"
+echo "Standalone:    $artefacts/Standalone/Ostrane Zirel"
+echo "Install for the current user (~/.vst3, ~/.lv2, ~/.local/bin) with:"
+echo "  cmake --install \"$build_dir\" --prefix ~"
