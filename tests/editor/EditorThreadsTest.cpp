@@ -1,0 +1,103 @@
+#include "EditorFixture.h"
+
+#include "support/ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace editortest;
+
+namespace juce
+{
+// JUCE's Linux message loop step; builds without modal loops have no public way to pump messages.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+void dispatchPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+} // namespace
+
+// What a host really does at once: its audio thread processes, its message thread opens, refreshes
+// and closes the editor and moves controls, and a third thread saves and restores the state. Run
+// under ThreadSanitizer, any data race between them is reported.
+TEST (EditorThreads, AudioEditorAndStateThreadsRunTogether)
+{
+    ScopedConfigFolder config;
+
+    ProcessorRig rig (48000.0, 256);
+    rig.prepare();
+    auto& processor = rig.processor;
+
+    juce::MemoryBlock initialState;
+    processor.getStateInformation (initialState);
+
+    std::atomic<bool> running{true};
+    std::atomic<int> blocksProcessed{0}, statesRestored{0};
+
+    std::thread audio (
+        [&]
+        {
+            const auto source = makeVoiceSignal (256, 48000.0);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+
+            while (running.load())
+            {
+                buffer.copyFrom (0, 0, source.data(), 256);
+                buffer.copyFrom (1, 0, source.data(), 256);
+                processor.processBlock (buffer, midi);
+                blocksProcessed.fetch_add (1);
+            }
+        });
+
+    std::thread state (
+        [&]
+        {
+            juce::MemoryBlock saved;
+            while (running.load())
+            {
+                processor.getStateInformation (saved);
+                processor.setStateInformation (
+                    statesRestored.load() % 2 == 0 ? saved.getData() : initialState.getData(),
+                    (int)(statesRestored.load() % 2 == 0 ? saved.getSize() : initialState.getSize()));
+                statesRestored.fetch_add (1);
+            }
+        });
+
+    // This thread is the message thread: editors come and go, the timer ticks, controls move.
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+    int editorsOpened = 0;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        std::unique_ptr<OstraneZirelEditor> editor (
+            dynamic_cast<OstraneZirelEditor*> (processor.createEditor()));
+        ASSERT_NE (editor, nullptr);
+        ++editorsOpened;
+
+        for (int tick = 0; tick < 10; ++tick)
+        {
+            editor->timerCallback();
+            editor->detuneKnob.slider.setValue (5.0 + tick, juce::sendNotificationSync);
+            editor->monoButton.setToggleState (tick % 2 == 0, juce::sendNotificationSync);
+            dispatchPendingMessages();
+        }
+    }
+
+    running = false;
+    audio.join();
+    state.join();
+    dispatchPendingMessages();
+
+    EXPECT_GT (blocksProcessed.load(), 100);
+    EXPECT_GT (statesRestored.load(), 10);
+    EXPECT_GT (editorsOpened, 5);
+}
