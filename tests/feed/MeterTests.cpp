@@ -17,10 +17,10 @@ struct Stereo
 
 Stereo sine (int length, float level, float rightGain)
 {
-    Stereo s { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    Stereo s{std::vector<float> ((size_t)length), std::vector<float> ((size_t)length)};
     for (size_t i = 0; i < s.left.size(); ++i)
     {
-        s.left[i] = level * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * (double) i / rate);
+        s.left[i] = level * (float)std::sin (juce::MathConstants<double>::twoPi * 440.0 * (double)i / rate);
         s.right[i] = rightGain * s.left[i];
     }
     return s;
@@ -28,7 +28,7 @@ Stereo sine (int length, float level, float rightGain)
 
 Stereo independentNoise (int length, float level)
 {
-    Stereo s { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    Stereo s{std::vector<float> ((size_t)length), std::vector<float> ((size_t)length)};
     juce::Random leftSource (17), rightSource (4711);
     for (size_t i = 0; i < s.left.size(); ++i)
     {
@@ -40,7 +40,7 @@ Stereo independentNoise (int length, float level)
 
 Stereo silence (int length)
 {
-    return { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
+    return {std::vector<float> ((size_t)length), std::vector<float> ((size_t)length)};
 }
 
 // One block of quieter signal with a single sample at the peak, so the peak is known exactly.
@@ -66,15 +66,15 @@ TEST (Meters, CorrelationAndMonoDropFollowTheTwoChannels)
         float correlation, correlationTolerance;
         float monoDropDb, monoDropTolerance;
     };
-    const MeterCase cases[] {
-        { "same sine on both sides", [] { return sine (twoSeconds, 1.0f, 1.0f); }, 1.0f, 1e-6f, 0.0f, 1e-4f },
-        { "right side inverted", [] { return sine (twoSeconds, 1.0f, -1.0f); }, -1.0f, 1e-4f, -60.0f, 1e-3f },
-        { "independent noise", [] { return independentNoise (twoSeconds, 0.7f); }, 0.0f, 0.03f, -3.0103f,
-          0.1f },
-        { "right side silent", [] { return sine (twoSeconds, 1.0f, 0.0f); }, 0.0f, 1e-6f, -3.0103f, 1e-3f },
+    const MeterCase cases[]{
+        {"same sine on both sides", [] { return sine (twoSeconds, 1.0f, 1.0f); }, 1.0f, 1e-6f, 0.0f, 1e-4f},
+        {"right side inverted", [] { return sine (twoSeconds, 1.0f, -1.0f); }, -1.0f, 1e-4f, -60.0f, 1e-3f},
+        {"independent noise", [] { return independentNoise (twoSeconds, 0.7f); }, 0.0f, 0.03f, -3.0103f,
+         0.1f},
+        {"right side silent", [] { return sine (twoSeconds, 1.0f, 0.0f); }, 0.0f, 1e-6f, -3.0103f, 1e-3f},
         // (1 + 0.25 + 2 * 0.5) / (2 * 1.25): the mono drop weighs levels, the correlation does not.
-        { "right side at half level", [] { return sine (twoSeconds, 1.0f, 0.5f); }, 1.0f, 1e-4f, -0.4576f,
-          1e-3f },
+        {"right side at half level", [] { return sine (twoSeconds, 1.0f, 0.5f); }, 1.0f, 1e-4f, -0.4576f,
+         1e-3f},
     };
 
     for (const auto& c : cases)
@@ -97,10 +97,10 @@ TEST (Meters, PeakIsTheLargestSampleOfTheLastBlockOnly)
         bool onRight;
         float expectedDb;
     };
-    const PeakCase cases[] {
-        { 0.5f, false, -6.0206f },   { -0.5f, true, -6.0206f },
-        { 1.0f, true, 0.0f },        { 2.0f, false, 6.0206f }, // above full scale is shown as it is
-        { 1.0e-6f, false, -100.0f },                           // −120 dB lies below the floor
+    const PeakCase cases[]{
+        {0.5f, false, -6.0206f},   {-0.5f, true, -6.0206f},
+        {1.0f, true, 0.0f},        {2.0f, false, 6.0206f}, // above full scale is shown as it is
+        {1.0e-6f, false, -100.0f},                         // −120 dB lies below the floor
     };
 
     for (const auto& c : cases)
@@ -129,16 +129,16 @@ TEST (Meters, ReadTheFinalOutputAfterMonoCheckTrimAndBypass)
         float expectedPeakDb;
     };
     // Without copies and ambience the processed signal is the dry input, so each stage's effect is known.
-    const TapCase cases[] {
-        { "trim", { { "mix", 0.0f }, { "space", 0.0f }, { "outputTrim", -12.0f } }, 1.0f, -18.0206f },
-        { "trim bypassed",
-          { { "mix", 0.0f }, { "space", 0.0f }, { "outputTrim", -12.0f }, { "bypass", 1.0f } },
-          1.0f,
-          -6.0206f },
-        { "mono check of an inverted pair",
-          { { "mix", 0.0f }, { "space", 0.0f }, { "monoCheck", 1.0f } },
-          -1.0f,
-          -100.0f },
+    const TapCase cases[]{
+        {"trim", {{"mix", 0.0f}, {"space", 0.0f}, {"outputTrim", -12.0f}}, 1.0f, -18.0206f},
+        {"trim bypassed",
+         {{"mix", 0.0f}, {"space", 0.0f}, {"outputTrim", -12.0f}, {"bypass", 1.0f}},
+         1.0f,
+         -6.0206f},
+        {"mono check of an inverted pair",
+         {{"mix", 0.0f}, {"space", 0.0f}, {"monoCheck", 1.0f}},
+         -1.0f,
+         -100.0f},
     };
 
     for (const auto& c : cases)
@@ -162,15 +162,15 @@ TEST (Meters, ReadTheFinalOutputAfterMonoCheckTrimAndBypass)
 TEST (Meters, SilenceGivesTheNeutralValuesOnceTheAveragesHaveDecayed)
 {
     BypassedRig rig;
-    auto inverted = sine ((int) rate, 1.0f, -1.0f);
+    auto inverted = sine ((int)rate, 1.0f, -1.0f);
     rig.process (inverted.left, inverted.right);
 
-    auto quiet = silence ((int) rate);
+    auto quiet = silence ((int)rate);
     rig.process (quiet.left, quiet.right, 0, 512);
     EXPECT_EQ (meterPeak (rig.processor), -100.0f);
 
     // Both averages decay alike, so their ratio holds until the power falls below the threshold.
-    rig.process (quiet.left, quiet.right, 512, (int) rate - 512);
+    rig.process (quiet.left, quiet.right, 512, (int)rate - 512);
     EXPECT_NEAR (rig.processor.correlation.load(), -1.0f, 1e-4f);
 
     for (int second = 0; second < 10; ++second)
@@ -188,22 +188,22 @@ TEST (Meters, OnlyAProcessedSamplePublishesValues)
         const char* name;
         std::function<void (OstraneZirelProcessor&)> run;
     };
-    const Action actions[] {
-        { "block of no samples",
-          [] (OstraneZirelProcessor& p)
-          {
-              juce::AudioBuffer<float> buffer (2, 0);
-              juce::MidiBuffer midi;
-              p.processBlock (buffer, midi);
-          } },
-        { "buffer of no channels",
-          [] (OstraneZirelProcessor& p)
-          {
-              juce::AudioBuffer<float> buffer (0, 512);
-              juce::MidiBuffer midi;
-              p.processBlock (buffer, midi);
-          } },
-        { "prepareToPlay", [] (OstraneZirelProcessor& p) { p.prepareToPlay (48000.0, 256); } },
+    const Action actions[]{
+        {"block of no samples",
+         [] (OstraneZirelProcessor& p)
+         {
+             juce::AudioBuffer<float> buffer (2, 0);
+             juce::MidiBuffer midi;
+             p.processBlock (buffer, midi);
+         }},
+        {"buffer of no channels",
+         [] (OstraneZirelProcessor& p)
+         {
+             juce::AudioBuffer<float> buffer (0, 512);
+             juce::MidiBuffer midi;
+             p.processBlock (buffer, midi);
+         }},
+        {"prepareToPlay", [] (OstraneZirelProcessor& p) { p.prepareToPlay (48000.0, 256); }},
     };
 
     for (const auto& action : actions)

@@ -9,12 +9,12 @@ constexpr int readMax = OstraneZirelProcessor::scopeReadMax;
 // A distinct value for every sample, different on the two sides, so a frame names its sample.
 struct Ramp
 {
-    explicit Ramp (int length) : left ((size_t) length), right ((size_t) length)
+    explicit Ramp (int length) : left ((size_t)length), right ((size_t)length)
     {
         for (int s = 0; s < length; ++s)
         {
-            left[(size_t) s] = (float) (s % 8192 + 1) / 8192.0f;
-            right[(size_t) s] = -0.5f * left[(size_t) s];
+            left[(size_t)s] = (float)(s % 8192 + 1) / 8192.0f;
+            right[(size_t)s] = -0.5f * left[(size_t)s];
         }
     }
 
@@ -23,8 +23,8 @@ struct Ramp
 
 void expectFrameOfSample (const ScopeFrame& frame, const Ramp& input, int sample)
 {
-    ASSERT_NEAR (frame.left, input.left[(size_t) sample], 1e-5f) << "sample " << sample;
-    ASSERT_NEAR (frame.right, input.right[(size_t) sample], 1e-5f) << "sample " << sample;
+    ASSERT_NEAR (frame.left, input.left[(size_t)sample], 1e-5f) << "sample " << sample;
+    ASSERT_NEAR (frame.right, input.right[(size_t)sample], 1e-5f) << "sample " << sample;
 }
 } // namespace
 
@@ -35,13 +35,13 @@ TEST (ScopeFifo, ReadsReturnThePendingFramesOldestFirst)
         int samples;
         std::vector<int> readSizes;
     };
-    const ReadCase cases[] {
-        { 3, { 0 } }, // the first frame is the fourth output sample
-        { 4, { 1, 0 } },
-        { 100, { 25, 0 } },
-        { 2048, { 512, 0 } },
+    const ReadCase cases[]{
+        {3, {0}}, // the first frame is the fourth output sample
+        {4, {1, 0}},
+        {100, {25, 0}},
+        {2048, {512, 0}},
         // A second at 44.1 kHz without a reader fills the ring: one slot always stays free.
-        { 44100, { 512, 512, 512, 512, 512, 512, 512, 511, 0 } },
+        {44100, {512, 512, 512, 512, 512, 512, 512, 511, 0}},
     };
 
     for (const auto& c : cases)
@@ -62,7 +62,7 @@ TEST (ScopeFifo, ReadsReturnThePendingFramesOldestFirst)
         }
 
         for (size_t k = 0; k < frames.size(); ++k)
-            expectFrameOfSample (frames[k], input, 4 * (int) k + 3);
+            expectFrameOfSample (frames[k], input, 4 * (int)k + 3);
     }
 }
 
@@ -80,14 +80,14 @@ TEST (ScopeFifo, AFullRingKeepsItsOldFramesAndTakesNewOnesAfterARead)
     const auto old = rig.drainScope();
     ASSERT_EQ (old.size(), 4095u);
     for (size_t k = 0; k < old.size(); ++k)
-        expectFrameOfSample (old[k], input, 4 * (int) k + 3);
+        expectFrameOfSample (old[k], input, 4 * (int)k + 3);
 
     // New output flows again, across the end of the ring.
     rig.process (output.left, output.right, oneSecond, later);
     const auto fresh = rig.drainScope();
-    ASSERT_EQ (fresh.size(), (size_t) later / 4);
+    ASSERT_EQ (fresh.size(), (size_t)later / 4);
     for (size_t k = 0; k < fresh.size(); ++k)
-        expectFrameOfSample (fresh[k], input, oneSecond + 4 * (int) k + 3);
+        expectFrameOfSample (fresh[k], input, oneSecond + 4 * (int)k + 3);
 }
 
 TEST (ScopeFifo, PrepareToPlayEmptiesTheRingAndRestartsTheCount)

@@ -16,12 +16,12 @@ constexpr int totalFrames = 100000;
 // keeps is the last sample of each group of four.
 float codeOf (int frame)
 {
-    return (float) (frame % codeRange + 1) / (float) codeRange;
+    return (float)(frame % codeRange + 1) / (float)codeRange;
 }
 
 int decode (float value)
 {
-    return (int) std::lround (value * (float) codeRange) - 1;
+    return (int)std::lround (value * (float)codeRange) - 1;
 }
 } // namespace
 
@@ -33,19 +33,19 @@ TEST (ScopeFifoThreads, AReaderOnAnotherThreadGetsEveryFrameOnceInOrder)
     BypassedRig rig;
     auto& processor = rig.processor;
 
-    std::atomic<int> framesRead { 0 };
-    std::atomic<bool> stop { false };
+    std::atomic<int> framesRead{0};
+    std::atomic<bool> stop{false};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (120);
 
     std::thread audio (
         [&]
         {
-            const int blockSizes[] { 64, 480, 512, 13, 1024, 1, 333 };
+            const int blockSizes[]{64, 480, 512, 13, 1024, 1, 333};
             std::vector<float> left (1024), right (1024);
             juce::MidiBuffer midi;
             int sample = 0;
 
-            for (int block = 0; sample < totalFrames * 4 && ! stop; ++block)
+            for (int block = 0; sample < totalFrames * 4 && !stop; ++block)
             {
                 const auto n =
                     std::min (blockSizes[block % std::size (blockSizes)], totalFrames * 4 - sample);
@@ -60,11 +60,11 @@ TEST (ScopeFifoThreads, AReaderOnAnotherThreadGetsEveryFrameOnceInOrder)
 
                 for (int i = 0; i < n; ++i)
                 {
-                    left[(size_t) i] = codeOf ((sample + i) / 4);
-                    right[(size_t) i] = -left[(size_t) i];
+                    left[(size_t)i] = codeOf ((sample + i) / 4);
+                    right[(size_t)i] = -left[(size_t)i];
                 }
 
-                float* channels[] { left.data(), right.data() };
+                float* channels[]{left.data(), right.data()};
                 juce::AudioBuffer<float> buffer (channels, 2, n);
                 processor.processBlock (buffer, midi);
                 sample += n;
@@ -92,7 +92,7 @@ TEST (ScopeFifoThreads, AReaderOnAnotherThreadGetsEveryFrameOnceInOrder)
         const auto c = processor.correlation.load();
         const auto drop = processor.monoDropDb.load();
         const auto peak = processor.outputPeakDb.load();
-        if (! (c >= -1.0f && c <= 1.0f && drop >= -60.0f && drop <= 1e-4f && peak >= -100.0f))
+        if (!(c >= -1.0f && c <= 1.0f && drop >= -60.0f && drop <= 1e-4f && peak >= -100.0f))
             failure << "meters read " << peak << " dB, " << c << ", " << drop << " dB";
 
         if (n < OstraneZirelProcessor::scopeReadMax)

@@ -10,22 +10,22 @@ namespace
 using Values = std::map<juce::String, float>;
 
 // Every parameter at its default, in the order in which a fresh instance saves them.
-const std::vector<std::pair<juce::String, float>> defaultsInSavedOrder {
-    { "bypass", 0.0f },   { "delay", 14.0f },     { "detune", 10.0f }, { "highCut", 10000.0f },
-    { "lowCut", 150.0f }, { "mix", 50.0f },       { "mode", 1.0f },    { "monoCheck", 0.0f },
-    { "offset", 4.0f },   { "outputTrim", 0.0f }, { "space", 20.0f },  { "spread", 55.0f },
+const std::vector<std::pair<juce::String, float>> defaultsInSavedOrder{
+    {"bypass", 0.0f},   {"delay", 14.0f},     {"detune", 10.0f}, {"highCut", 10000.0f},
+    {"lowCut", 150.0f}, {"mix", 50.0f},       {"mode", 1.0f},    {"monoCheck", 0.0f},
+    {"offset", 4.0f},   {"outputTrim", 0.0f}, {"space", 20.0f},  {"spread", 55.0f},
 };
 
 // The settings kept in the saved block under tests/data, and a second set to restore over.
-const Values projectValues {
-    { "detune", 23.7f }, { "delay", 31.2f },    { "offset", 9.8f },      { "spread", 82.5f },
-    { "mix", 64.3f },    { "lowCut", 240.0f },  { "highCut", 7300.0f },  { "space", 41.6f },
-    { "mode", 0.0f },    { "monoCheck", 1.0f }, { "outputTrim", -7.5f }, { "bypass", 1.0f },
+const Values projectValues{
+    {"detune", 23.7f}, {"delay", 31.2f},    {"offset", 9.8f},      {"spread", 82.5f},
+    {"mix", 64.3f},    {"lowCut", 240.0f},  {"highCut", 7300.0f},  {"space", 41.6f},
+    {"mode", 0.0f},    {"monoCheck", 1.0f}, {"outputTrim", -7.5f}, {"bypass", 1.0f},
 };
-const Values otherValues {
-    { "detune", 31.4f }, { "delay", 22.2f },    { "offset", 12.5f },     { "spread", 20.0f },
-    { "mix", 75.0f },    { "lowCut", 90.0f },   { "highCut", 15000.0f }, { "space", 65.0f },
-    { "mode", 0.0f },    { "monoCheck", 1.0f }, { "outputTrim", 6.5f },  { "bypass", 1.0f },
+const Values otherValues{
+    {"detune", 31.4f}, {"delay", 22.2f},    {"offset", 12.5f},     {"spread", 20.0f},
+    {"mix", 75.0f},    {"lowCut", 90.0f},   {"highCut", 15000.0f}, {"space", 65.0f},
+    {"mode", 0.0f},    {"monoCheck", 1.0f}, {"outputTrim", 6.5f},  {"bypass", 1.0f},
 };
 
 float raw (OstraneZirelProcessor& p, const juce::String& id)
@@ -57,37 +57,37 @@ juce::MemoryBlock save (OstraneZirelProcessor& p)
 
 void restore (OstraneZirelProcessor& p, const juce::MemoryBlock& block)
 {
-    p.setStateInformation (block.getData(), (int) block.getSize());
+    p.setStateInformation (block.getData(), (int)block.getSize());
 }
 
 constexpr juce::uint32 magic = 0x21324356;
 
 juce::MemoryBlock header (juce::uint32 magicNumber, juce::int32 length)
 {
-    const juce::uint32 words[] { juce::ByteOrder::swapIfBigEndian (magicNumber),
-                                 juce::ByteOrder::swapIfBigEndian ((juce::uint32) length) };
-    return { words, sizeof (words) };
+    const juce::uint32 words[]{juce::ByteOrder::swapIfBigEndian (magicNumber),
+                               juce::ByteOrder::swapIfBigEndian ((juce::uint32)length)};
+    return {words, sizeof (words)};
 }
 
 // A state block around any text, laid out as the plug-in writes one.
 juce::MemoryBlock wrap (const juce::String& text, juce::uint32 magicNumber = magic)
 {
-    const auto bytes = (int) text.getNumBytesAsUTF8();
+    const auto bytes = (int)text.getNumBytesAsUTF8();
     auto block = header (magicNumber, bytes);
-    block.append (text.toRawUTF8(), (size_t) bytes + 1);
+    block.append (text.toRawUTF8(), (size_t)bytes + 1);
     return block;
 }
 
 juce::MemoryBlock afterHeader (const juce::MemoryBlock& body)
 {
-    auto block = header (magic, (juce::int32) body.getSize());
+    auto block = header (magic, (juce::int32)body.getSize());
     block.append (body.getData(), body.getSize());
     return block;
 }
 
 juce::MemoryBlock withLength (juce::MemoryBlock block, juce::int32 length)
 {
-    const auto word = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+    const auto word = juce::ByteOrder::swapIfBigEndian ((juce::uint32)length);
     block.copyFrom (&word, 4, 4);
     return block;
 }
@@ -96,7 +96,7 @@ juce::MemoryBlock withLength (juce::MemoryBlock block, juce::int32 length)
 juce::MemoryBlock replacingFirst (juce::MemoryBlock block, char marker, juce::uint8 byte)
 {
     auto* bytes = static_cast<char*> (block.getData());
-    *std::find (bytes, bytes + block.getSize(), marker) = (char) byte;
+    *std::find (bytes, bytes + block.getSize(), marker) = (char)byte;
     return block;
 }
 
@@ -127,7 +127,7 @@ Values without (Values values, const juce::String& id)
 std::unique_ptr<juce::XmlElement> savedXml (const juce::MemoryBlock& block)
 {
     return juce::parseXML (
-        juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9));
+        juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int)block.getSize() - 9));
 }
 
 juce::File dataFolder()
@@ -151,7 +151,7 @@ TEST (StatePersistence, AFreshInstanceSavesItsDefaultsInTheHostBlockFormat)
     const juce::String text (
         juce::CharPointer_UTF8 (reinterpret_cast<const char*> (bytes + 8)),
         juce::CharPointer_UTF8 (reinterpret_cast<const char*> (bytes + block.getSize() - 1)));
-    EXPECT_EQ ((size_t) text.getNumBytesAsUTF8(), block.getSize() - 9) << "no zero byte inside the text";
+    EXPECT_EQ ((size_t)text.getNumBytesAsUTF8(), block.getSize() - 9) << "no zero byte inside the text";
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>")) << text;
     EXPECT_FALSE (text.containsAnyOf ("\r\n")) << text;
 
@@ -159,12 +159,12 @@ TEST (StatePersistence, AFreshInstanceSavesItsDefaultsInTheHostBlockFormat)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
     EXPECT_EQ (xml->getNumAttributes(), 0);
-    ASSERT_EQ (xml->getNumChildElements(), (int) defaultsInSavedOrder.size());
+    ASSERT_EQ (xml->getNumChildElements(), (int)defaultsInSavedOrder.size());
 
     int index = 0;
     for (auto* element : xml->getChildIterator())
     {
-        const auto& [id, value] = defaultsInSavedOrder[(size_t) index++];
+        const auto& [id, value] = defaultsInSavedOrder[(size_t)index++];
         EXPECT_EQ (element->getTagName(), "PARAM");
         EXPECT_EQ (element->getNumAttributes(), 2);
         EXPECT_EQ (element->getStringAttribute ("id"), id);
@@ -220,7 +220,7 @@ TEST (StatePersistence, ARestoreAnnouncesOnlyTheParametersItChanges)
     OstraneZirelProcessor processor;
     setAll (processor, projectValues);
     const auto saved = save (processor);
-    setAll (processor, { { "mix", 10.0f }, { "delay", 5.0f } });
+    setAll (processor, {{"mix", 10.0f}, {"delay", 5.0f}});
 
     Counter counter;
     processor.addListener (&counter);
@@ -251,81 +251,81 @@ TEST (StatePersistence, RestoringUnusualBlocks)
         juce::Random random (99);
         for (int i = 0; i < 256; ++i)
         {
-            const auto byte = (juce::uint8) random.nextInt (256);
+            const auto byte = (juce::uint8)random.nextInt (256);
             randomBytes.append (&byte, 1);
         }
     }
 
-    const RestoreCase cases[] {
-        { "all but space", wrap (document ("PARAMETERS", params (without (projectValues, "space")))),
-          without (projectValues, "space") },
-        { "values outside the range or between steps",
-          wrap (document ("PARAMETERS", param ("lowCut", "5000") + param ("delay", "12.34") +
-                                            param ("mode", "0.6") + param ("detune", "-3") +
-                                            param ("highCut", "2000.4") + param ("outputTrim", "99") +
-                                            param ("spread", "100.04") + param ("offset", "4.96") +
-                                            param ("monoCheck", "0.2"))),
-          { { "lowCut", 600.0f },
-            { "delay", 12.3f },
-            { "mode", 1.0f },
-            { "detune", 0.0f },
-            { "highCut", 2000.0f },
-            { "outputTrim", 12.0f },
-            { "spread", 100.0f },
-            { "offset", 5.0f },
-            { "monoCheck", 0.0f } } },
-        { "no value attribute", wrap (document ("PARAMETERS", "<PARAM id=\"mix\"/>")), { { "mix", 50.0f } } },
-        { "values that are not numbers",
-          wrap (document ("PARAMETERS", param ("delay", "loud") + param ("lowCut", "") +
-                                            param ("detune", "nan") + param ("offset", "-NaN") +
-                                            param ("spread", "inf") + param ("outputTrim", "-inf"))),
-          { { "delay", 3.0f },
-            { "lowCut", 20.0f },
-            { "detune", 0.0f },
-            { "offset", 0.0f },
-            { "spread", 100.0f },
-            { "outputTrim", -24.0f } } },
-        { "unknown identifier",
-          wrap (document ("PARAMETERS", tilt + param ("mix", "10"))),
-          { { "mix", 10.0f } },
-          "PARAMETERS",
-          tilt },
-        { "other root tag", wrap (document ("ZIREL", param ("mix", "10"))), { { "mix", 10.0f } }, "ZIREL" },
-        { "length field beyond the data", withLength (wrap (mixAt10), 0x7fffffff), { { "mix", 10.0f } } },
-        { "empty block", {}, {} },
-        { "eight zero bytes", juce::MemoryBlock (8, true), {} },
-        { "random bytes", randomBytes, {} },
-        { "valid header, random bytes", afterHeader (randomBytes), {} },
-        { "valid header, broken XML",
-          wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>" + param ("mix", "10")),
-          {} },
-        { "valid header, no XML", wrap ("mix=10"), {} },
-        { "block cut inside the XML", juce::MemoryBlock (wrap (mixAt10).getData(), 40), {} },
-        { "other magic number", wrap (mixAt10, 0x21314356), {} },
-        { "length field zero", withLength (wrap (mixAt10), 0), {} },
-        { "negative length field", withLength (wrap (mixAt10), -5), {} },
-        { "header only", header (magic, 40), {} },
+    const RestoreCase cases[]{
+        {"all but space", wrap (document ("PARAMETERS", params (without (projectValues, "space")))),
+         without (projectValues, "space")},
+        {"values outside the range or between steps",
+         wrap (document ("PARAMETERS", param ("lowCut", "5000") + param ("delay", "12.34") +
+                                           param ("mode", "0.6") + param ("detune", "-3") +
+                                           param ("highCut", "2000.4") + param ("outputTrim", "99") +
+                                           param ("spread", "100.04") + param ("offset", "4.96") +
+                                           param ("monoCheck", "0.2"))),
+         {{"lowCut", 600.0f},
+          {"delay", 12.3f},
+          {"mode", 1.0f},
+          {"detune", 0.0f},
+          {"highCut", 2000.0f},
+          {"outputTrim", 12.0f},
+          {"spread", 100.0f},
+          {"offset", 5.0f},
+          {"monoCheck", 0.0f}}},
+        {"no value attribute", wrap (document ("PARAMETERS", "<PARAM id=\"mix\"/>")), {{"mix", 50.0f}}},
+        {"values that are not numbers",
+         wrap (document ("PARAMETERS", param ("delay", "loud") + param ("lowCut", "") +
+                                           param ("detune", "nan") + param ("offset", "-NaN") +
+                                           param ("spread", "inf") + param ("outputTrim", "-inf"))),
+         {{"delay", 3.0f},
+          {"lowCut", 20.0f},
+          {"detune", 0.0f},
+          {"offset", 0.0f},
+          {"spread", 100.0f},
+          {"outputTrim", -24.0f}}},
+        {"unknown identifier",
+         wrap (document ("PARAMETERS", tilt + param ("mix", "10"))),
+         {{"mix", 10.0f}},
+         "PARAMETERS",
+         tilt},
+        {"other root tag", wrap (document ("ZIREL", param ("mix", "10"))), {{"mix", 10.0f}}, "ZIREL"},
+        {"length field beyond the data", withLength (wrap (mixAt10), 0x7fffffff), {{"mix", 10.0f}}},
+        {"empty block", {}, {}},
+        {"eight zero bytes", juce::MemoryBlock (8, true), {}},
+        {"random bytes", randomBytes, {}},
+        {"valid header, random bytes", afterHeader (randomBytes), {}},
+        {"valid header, broken XML",
+         wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>" + param ("mix", "10")),
+         {}},
+        {"valid header, no XML", wrap ("mix=10"), {}},
+        {"block cut inside the XML", juce::MemoryBlock (wrap (mixAt10).getData(), 40), {}},
+        {"other magic number", wrap (mixAt10, 0x21314356), {}},
+        {"length field zero", withLength (wrap (mixAt10), 0), {}},
+        {"negative length field", withLength (wrap (mixAt10), -5), {}},
+        {"header only", header (magic, 40), {}},
         // A lead byte with too few continuation bytes once made the parser read past the text.
-        { "text that is not UTF-8",
-          replacingFirst (wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" note=\"~x\"/>")), '~',
-                          0xc3),
-          {} },
-        { "repeated attribute",
-          wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" value=\"20\"/>")),
-          {} },
+        {"text that is not UTF-8",
+         replacingFirst (wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" note=\"~x\"/>")), '~',
+                         0xc3),
+         {}},
+        {"repeated attribute",
+         wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" value=\"20\"/>")),
+         {}},
         // Refused before parsing: entities without limit, and more nesting than the parser's stack takes.
-        { "DOCTYPE",
-          wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <!DOCTYPE PARAMETERS [<!ENTITY ten \"10\">]> "
-                "<PARAMETERS>" +
-                param ("mix", "&ten;") + "</PARAMETERS>"),
-          {} },
-        { "nested far too deep",
-          wrap (document ("PARAMETERS", param ("mix", "10") + juce::String::repeatedString ("<a>", 100000) +
-                                            juce::String::repeatedString ("</a>", 100000))),
-          {} },
-        { "more tags than a state holds",
-          wrap (document ("PARAMETERS", param ("mix", "10") + juce::String::repeatedString ("<a/>", 300))),
-          {} },
+        {"DOCTYPE",
+         wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <!DOCTYPE PARAMETERS [<!ENTITY ten \"10\">]> "
+               "<PARAMETERS>" +
+               param ("mix", "&ten;") + "</PARAMETERS>"),
+         {}},
+        {"nested far too deep",
+         wrap (document ("PARAMETERS", param ("mix", "10") + juce::String::repeatedString ("<a>", 100000) +
+                                           juce::String::repeatedString ("</a>", 100000))),
+         {}},
+        {"more tags than a state holds",
+         wrap (document ("PARAMETERS", param ("mix", "10") + juce::String::repeatedString ("<a/>", 300))),
+         {}},
     };
 
     for (const auto& c : cases)
@@ -360,7 +360,7 @@ TEST (StatePersistence, RestoringUnusualBlocks)
                 if (element->getStringAttribute ("id") == id)
                 {
                     ++found;
-                    EXPECT_EQ ((float) element->getDoubleAttribute ("value"), raw (processor, id)) << id;
+                    EXPECT_EQ ((float)element->getDoubleAttribute ("value"), raw (processor, id)) << id;
                 }
             EXPECT_EQ (found, 1) << id;
         }
