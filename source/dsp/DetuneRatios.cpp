@@ -1,17 +1,7 @@
 #include "DetuneRatios.h"
+#include "FloatBits.h"
 
 #include <cmath>
-#include <cstring>
-
-namespace
-{
-std::uint32_t bitsOf (float x) noexcept
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
-} // namespace
 
 DetuneRatios::DetuneRatios() noexcept
 {
@@ -20,13 +10,13 @@ DetuneRatios::DetuneRatios() noexcept
 
 void DetuneRatios::setCents (float cents) noexcept
 {
-    if (bitsOf (cents) != centsBits)
+    if (floatBits (cents) != centsBits)
         compute (cents);
 }
 
 void DetuneRatios::compute (float cents) noexcept
 {
-    centsBits = bitsOf (cents);
+    centsBits = floatBits (cents);
     ratioDown = std::exp2 (-cents / 1200.0f);
     ratioUp = std::exp2 (cents / 1200.0f);
 }

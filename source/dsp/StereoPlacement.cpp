@@ -1,18 +1,11 @@
 #include "StereoPlacement.h"
+#include "FloatBits.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
 constexpr float quarterPi = 0.7853982f;
-
-std::uint32_t bitsOf (float x) noexcept
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
 } // namespace
 
 StereoPlacement::StereoPlacement() noexcept
@@ -23,7 +16,7 @@ StereoPlacement::StereoPlacement() noexcept
 
 void StereoPlacement::setSpread (float spread) noexcept
 {
-    spreadBits = bitsOf (spread);
+    spreadBits = floatBits (spread);
     const auto theta = (1.0f - spread) * quarterPi;
     cs = std::cos (theta);
     sn = std::sin (theta);
@@ -31,7 +24,7 @@ void StereoPlacement::setSpread (float spread) noexcept
 
 void StereoPlacement::setMix (float mix) noexcept
 {
-    mixBits = bitsOf (mix);
+    mixBits = floatBits (mix);
     const auto phi = mix * quarterPi;
     dryGain = std::cos (phi);
     wetGain = std::sin (phi);
@@ -40,10 +33,10 @@ void StereoPlacement::setMix (float mix) noexcept
 StereoSample StereoPlacement::process (StereoSample copies, StereoSample dry, StereoSample ambience,
                                        float spread, float mix, float space) noexcept
 {
-    if (bitsOf (spread) != spreadBits)
+    if (floatBits (spread) != spreadBits)
         setSpread (spread);
 
-    if (bitsOf (mix) != mixBits)
+    if (floatBits (mix) != mixBits)
         setMix (mix);
 
     const auto a = copies.left;
