@@ -27,26 +27,32 @@ enum class InputLayout
     stereo
 };
 
+void PrintTo (InputLayout layout, std::ostream* out)
+{
+    *out << (layout == InputLayout::mono ? "mono input" : "stereo input");
+}
+
 struct Stream
 {
     std::vector<float> left, right;
 };
 
-// The stream in four quarters: a voice under automation; the voice with the parameters at rest, so
-// that large blocks reach the processor whole; after the host has prepared the processor again, a
-// loud voice under automation; then subnormal dust, in which every tail has to die out.
+// The stream in four parts: a voice under automation; the voice with the parameters at rest, so that
+// large blocks reach the processor whole; after the host has prepared the processor again, a loud
+// voice under automation; then a second of subnormal dust, long enough for the tails of the filters,
+// lines and reflections to decay through the subnormal range.
 struct Timeline
 {
     explicit Timeline (double sampleRate)
-        : length (((int)(0.8 * sampleRate) / (4 * automationStep) + 1) * 4 * automationStep)
-        , quarter (length / 4)
+        : part (roundToStep (0.2 * sampleRate)), length (3 * part + roundToStep (1.0 * sampleRate))
     {
     }
 
+    static int roundToStep (double samples) { return ((int)samples / automationStep + 1) * automationStep; }
+
     bool automated (int position) const
     {
-        const auto part = position / quarter;
-        return part == 0 || part == 2;
+        return position < part || (position >= 2 * part && position < 3 * part);
     }
 
     bool isAutomationPoint (int position) const
@@ -57,17 +63,17 @@ struct Timeline
     // The first automation point after position, or the end of the stream.
     int nextAutomationPoint (int position) const
     {
-        for (auto next = (position / automationStep + 1) * automationStep; next < length;
-             next += automationStep)
-            if (automated (next))
-                return next;
+        const auto next = (position / automationStep + 1) * automationStep;
+        if (automated (next))
+            return next;
 
-        return length;
+        return next <= preparedAgainAt() ? preparedAgainAt() : length;
     }
 
-    int preparedAgainAt() const { return 2 * quarter; }
+    int preparedAgainAt() const { return 2 * part; }
+    int dustFrom() const { return 3 * part; }
 
-    const int length, quarter;
+    const int part, length;
 };
 
 Stream makeInput (const Timeline& timeline, double sampleRate)
@@ -75,10 +81,10 @@ Stream makeInput (const Timeline& timeline, double sampleRate)
     Stream input{makeVoiceSignal (timeline.length, sampleRate, 0.5f, 0),
                  makeVoiceSignal (timeline.length, sampleRate, 0.5f, 1)};
 
-    for (int i = 2 * timeline.quarter; i < timeline.length; ++i)
+    for (int i = timeline.preparedAgainAt(); i < timeline.length; ++i)
     {
         const auto dust = (i % 2 == 0 ? 1.0e-40f : -3.0e-39f);
-        const auto loud = i < 3 * timeline.quarter;
+        const auto loud = i < timeline.dustFrom();
         input.left[(size_t)i] = loud ? 3.5f * input.left[(size_t)i] : dust;
         input.right[(size_t)i] = loud ? 3.5f * input.right[(size_t)i] : -dust;
     }
@@ -167,9 +173,8 @@ private:
     void processCall (Stream& stream, int start, int count)
     {
         // Buffers of exactly the call's length, so that ASan sees any access past either end.
-        const auto from = (size_t)start, to = (size_t)(start + count);
-        std::vector<float> left (stream.left.begin() + from, stream.left.begin() + to);
-        std::vector<float> right (stream.right.begin() + from, stream.right.begin() + to);
+        std::vector<float> left (stream.left.begin() + start, stream.left.begin() + start + count);
+        std::vector<float> right (stream.right.begin() + start, stream.right.begin() + start + count);
 
         // With a mono input the second channel holds whatever the host left there.
         if (layout == InputLayout::mono)
@@ -242,11 +247,11 @@ TEST_P (HostSweep, OutputIsCleanAndIndependentOfHowTheStreamIsCut)
 INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, HostSweep,
                           ::testing::Combine (::testing::ValuesIn (sampleRates),
                                               ::testing::Values (InputLayout::mono, InputLayout::stereo)),
-                          [] (const auto& info)
+                          [] (const auto& instance)
                           {
-                              return std::to_string ((int)std::get<0> (info.param)) +
-                                     (std::get<1> (info.param) == InputLayout::mono ? "Hz_mono"
-                                                                                    : "Hz_stereo");
+                              return std::to_string ((int)std::get<0> (instance.param)) +
+                                     (std::get<1> (instance.param) == InputLayout::mono ? "Hz_mono"
+                                                                                        : "Hz_stereo");
                           });
 
 // A host that changes its sample rate prepares the processor again. From then on the processor must
