@@ -57,7 +57,7 @@ juce::NormalisableRange<float> rangeOf (const ParameterSpec& spec)
 // A saved state holds fifteen tags. JUCE's XML parser recurses once per nested tag, expands the
 // entities a DOCTYPE declares without limit, and steps over a UTF-8 sequence by its lead byte alone,
 // so a hostile block could overflow the stack, exhaust memory or read past the text: a text with a
-// DOCTYPE, with more than this many tags or that is not valid UTF-8 is refused before it is parsed.
+// DOCTYPE, with more than this many tags or with malformed UTF-8 is refused before it is parsed.
 constexpr std::ptrdiff_t maxStateTags = 256;
 
 bool isSafeToParse (const void* data, int sizeInBytes)
@@ -69,9 +69,13 @@ bool isSafeToParse (const void* data, int sizeInBytes)
     std::string_view text (static_cast<const char*> (data) + 8, (size_t)sizeInBytes - 8);
     text = text.substr (0, text.find ('\0'));
 
+    // Malformed UTF-8 (cut short, overlong) is what JUCE decodes into other bytes than it writes back.
+    const juce::String asRead (juce::CharPointer_UTF8 (text.data()),
+                               juce::CharPointer_UTF8 (text.data() + text.size()));
+
     return text.find ("<!DOCTYPE") == std::string_view::npos &&
            std::count (text.begin(), text.end(), '<') <= maxStateTags &&
-           juce::CharPointer_UTF8::isValidString (text.data(), (int)text.size());
+           juce::String (asRead.toUTF32()).toStdString() == text;
 }
 
 // XML allows an attribute once per element; JUCE's parser keeps repeats, and the tree would then read
