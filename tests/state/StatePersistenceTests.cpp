@@ -305,10 +305,17 @@ TEST (StatePersistence, RestoringUnusualBlocks)
         {"length field zero", withLength (wrap (mixAt10), 0), {}},
         {"negative length field", withLength (wrap (mixAt10), -5), {}},
         {"header only", header (magic, 40), {}},
-        // A lead byte with too few continuation bytes once made the parser read past the text.
-        {"text that is not UTF-8",
+        // A lead byte with too few continuation bytes once made the parser read past the text; an
+        // overlong form is read as one character and saved as another.
+        {"UTF-8 sequence cut short",
          replacingFirst (wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" note=\"~x\"/>")), '~',
                          0xc3),
+         {}},
+        {"overlong UTF-8",
+         replacingFirst (
+             replacingFirst (wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" note=\"~^\"/>")),
+                             '~', 0xc1),
+             '^', 0x81),
          {}},
         {"repeated attribute",
          wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" value=\"20\"/>")),
