@@ -87,7 +87,13 @@ void checkSavedStateReloads (OstraneZirelProcessor& processor, OstraneZirelProce
         const auto before = processor.apvts.getRawParameterValue (spec.id)->load();
         const auto after = reloaded.apvts.getRawParameterValue (spec.id)->load();
         if (before != after)
+        {
+            std::fprintf (stderr, "StateFuzzer: saved as %s\n",
+                          juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8,
+                                                  (int)saved.getSize() - 9)
+                              .toRawUTF8());
             fail ("value changed by a save and a restore", spec.id, after);
+        }
     }
 }
 } // namespace
