@@ -60,6 +60,50 @@ juce::NormalisableRange<float> rangeOf (const ParameterSpec& spec)
 // DOCTYPE, with more than this many tags or with malformed UTF-8 is refused before it is parsed.
 constexpr std::ptrdiff_t maxStateTags = 256;
 
+// UTF-8 as Unicode defines it. JUCE's decoding of anything else (a sequence cut short, an overlong
+// form, a surrogate, a code point past U+10FFFF) is not consistent: its parser and its converters
+// then read or write past their buffers, or save other bytes than they read.
+bool isWellFormedUtf8 (std::string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = (unsigned char)text[i];
+        size_t length = 1;
+        unsigned char low = 0x80, high = 0xbf; // the range of the byte after the lead
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else if (lead >= 0x80)
+            return false;
+
+        if (text.size() - i < length)
+            return false;
+
+        for (size_t k = 1; k < length; ++k)
+        {
+            const auto byte = (unsigned char)text[i + k];
+            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xbf))
+                return false;
+        }
+
+        i += length;
+    }
+
+    return true;
+}
+
 bool isSafeToParse (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
@@ -69,13 +113,8 @@ bool isSafeToParse (const void* data, int sizeInBytes)
     std::string_view text (static_cast<const char*> (data) + 8, (size_t)sizeInBytes - 8);
     text = text.substr (0, text.find ('\0'));
 
-    // Malformed UTF-8 (cut short, overlong) is what JUCE decodes into other bytes than it writes back.
-    const juce::String asRead (juce::CharPointer_UTF8 (text.data()),
-                               juce::CharPointer_UTF8 (text.data() + text.size()));
-
     return text.find ("<!DOCTYPE") == std::string_view::npos &&
-           std::count (text.begin(), text.end(), '<') <= maxStateTags &&
-           juce::String (asRead.toUTF32()).toStdString() == text;
+           std::count (text.begin(), text.end(), '<') <= maxStateTags && isWellFormedUtf8 (text);
 }
 
 // XML allows an attribute once per element; JUCE's parser keeps repeats, and the tree would then read
