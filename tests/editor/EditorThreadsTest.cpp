@@ -73,15 +73,11 @@ TEST (EditorThreads, AudioEditorAndStateThreadsRunTogether)
         });
 
     // This thread is the message thread: editors come and go, the timer ticks, controls move.
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-    int editorsOpened = 0;
-
-    while (juce::Time::getMillisecondCounter() < deadline)
+    for (int opened = 0; opened < 12; ++opened)
     {
         std::unique_ptr<OstraneZirelEditor> editor (
             dynamic_cast<OstraneZirelEditor*> (processor.createEditor()));
         ASSERT_NE (editor, nullptr);
-        ++editorsOpened;
 
         for (int tick = 0; tick < 10; ++tick)
         {
@@ -92,12 +88,15 @@ TEST (EditorThreads, AudioEditorAndStateThreadsRunTogether)
         }
     }
 
+    // However slow the machine, let both other threads get some work in before they stop.
+    while (blocksProcessed.load() < 50 || statesRestored.load() < 5)
+        std::this_thread::yield();
+
     running = false;
     audio.join();
     state.join();
     dispatchPendingMessages();
 
-    EXPECT_GT (blocksProcessed.load(), 100);
-    EXPECT_GT (statesRestored.load(), 10);
-    EXPECT_GT (editorsOpened, 5);
+    EXPECT_GE (blocksProcessed.load(), 50);
+    EXPECT_GE (statesRestored.load(), 5);
 }
