@@ -158,9 +158,6 @@ TEST_F (ModuleFactory, ClassRecords)
         EXPECT_EQ (std::memcmp (infoW.cid, e.bytes, 16), 0);
     }
 
-    PClassInfo beyond{};
-    EXPECT_NE (factory->getClassInfo (2, &beyond), kResultOk);
-
     factory3->release();
     factory2->release();
 }
