@@ -200,10 +200,12 @@ TEST (StereoPlacement, OutputMatchesGolden)
     {
         for (int m = 0; m <= 20; ++m)
         {
-            const auto result =
-                placement.process ({value (random), value (random)}, {value (random), value (random)},
-                                   {value (random), value (random)}, (float)s * 0.05f, (float)m * 0.05f,
-                                   (float)((s + m) % 21) * 0.05f);
+            // Drawn one statement at a time: the order of function arguments is up to the compiler.
+            const StereoSample copies{value (random), value (random)};
+            const StereoSample dry{value (random), value (random)};
+            const StereoSample ambience{value (random), value (random)};
+            const auto result = placement.process (copies, dry, ambience, (float)s * 0.05f, (float)m * 0.05f,
+                                                   (float)((s + m) % 21) * 0.05f);
             out.push_back (result.left);
             out.push_back (result.right);
         }
