@@ -6,8 +6,20 @@
 #include <cstdlib>
 #include <new>
 
-// Every heap allocation in this test binary goes through these replacements. They count only while
-// the calling thread is inside the section under test, so the rest of the process is unaffected.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZIREL_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZIREL_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#if ZIREL_SANITIZER_ALLOCATOR
+#include <sanitizer/allocator_interface.h>
+#endif
+
+// Every heap allocation in this test binary is counted, but only while the calling thread is inside
+// the section under test, so the rest of the process is unaffected.
 namespace
 {
 thread_local bool watching = false;
@@ -26,6 +38,21 @@ struct WatchAllocations
 };
 } // namespace
 
+#if ZIREL_SANITIZER_ALLOCATOR
+// Under ASan or TSan the sanitizer owns malloc and operator new; it reports each allocation here.
+namespace
+{
+void onSanitizerMalloc (const volatile void*, size_t)
+{
+    noteAllocation();
+}
+
+void onSanitizerFree (const volatile void*) {}
+
+[[maybe_unused]] const int hooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, onSanitizerFree);
+} // namespace
+#else
 extern "C"
 {
     void* __libc_malloc (size_t);
@@ -91,15 +118,21 @@ void operator delete[] (void* p, size_t) noexcept
 {
     std::free (p);
 }
+#endif
 
 TEST (AudioThread, CountingHooksSeeAllocations)
 {
+    // Through a volatile pointer, so that clang cannot drop an allocation that nothing uses.
+    static int* volatile escapedObject = nullptr;
+    static void* volatile escapedBlock = nullptr;
+
     allocations = 0;
     {
         WatchAllocations watch;
-        auto* p = new int (3);
-        delete p;
-        std::free (std::malloc (16));
+        escapedObject = new int (3);
+        delete escapedObject;
+        escapedBlock = std::malloc (16);
+        std::free (escapedBlock);
     }
     EXPECT_EQ (allocations.load(), 2);
 }
