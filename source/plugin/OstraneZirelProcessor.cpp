@@ -54,10 +54,12 @@ juce::NormalisableRange<float> rangeOf (const ParameterSpec& spec)
     return {spec.minimum, spec.maximum, spec.step, spec.skew, false};
 }
 
-// A saved state holds fifteen tags. JUCE's XML parser recurses once per nested tag, expands the
-// entities a DOCTYPE declares without limit, and steps over a UTF-8 sequence by its lead byte alone,
-// so a hostile block could overflow the stack, exhaust memory or read past the text: a text with a
-// DOCTYPE, with more than this many tags or with malformed UTF-8 is refused before it is parsed.
+// A saved state holds fifteen tags and no processing instruction but the XML declaration. JUCE's
+// XML parser recurses once per nested tag, expands the entities a DOCTYPE declares without limit,
+// loops for ever on a processing instruction followed by text inside an element, and steps over a
+// UTF-8 sequence by its lead byte alone, so a hostile block could overflow the stack, exhaust memory,
+// hang the host or read past the text: a text with a DOCTYPE, with more than this many tags, with any
+// other processing instruction or with malformed UTF-8 is refused before it is parsed.
 constexpr std::ptrdiff_t maxStateTags = 256;
 
 // UTF-8 as Unicode defines it. JUCE's decoding of anything else (a sequence cut short, an overlong
@@ -113,7 +115,12 @@ bool isSafeToParse (const void* data, int sizeInBytes)
     std::string_view text (static_cast<const char*> (data) + 8, (size_t)sizeInBytes - 8);
     text = text.substr (0, text.find ('\0'));
 
-    return text.find ("<!DOCTYPE") == std::string_view::npos &&
+    const auto declaration = text.find ("<?");
+    const auto onlyTheDeclaration = declaration == std::string_view::npos ||
+                                    (declaration == text.find_first_not_of (" \t\r\n") &&
+                                     text.find ("<?", declaration + 2) == std::string_view::npos);
+
+    return onlyTheDeclaration && text.find ("<!DOCTYPE") == std::string_view::npos &&
            std::count (text.begin(), text.end(), '<') <= maxStateTags && isWellFormedUtf8 (text);
 }
 
