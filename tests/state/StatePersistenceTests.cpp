@@ -320,7 +320,8 @@ TEST (StatePersistence, RestoringUnusualBlocks)
         {"repeated attribute",
          wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" value=\"20\"/>")),
          {}},
-        // Refused before parsing: entities without limit, and more nesting than the parser's stack takes.
+        // Refused before parsing: entities without limit, a parser that never returns, and more nesting
+        // than its stack takes.
         {"DOCTYPE",
          wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <!DOCTYPE PARAMETERS [<!ENTITY ten \"10\">]> "
                "<PARAMETERS>" +
@@ -329,6 +330,9 @@ TEST (StatePersistence, RestoringUnusualBlocks)
         {"nested far too deep",
          wrap (document ("PARAMETERS", param ("mix", "10") + juce::String::repeatedString ("<a>", 100000) +
                                            juce::String::repeatedString ("</a>", 100000))),
+         {}},
+        {"processing instruction followed by text",
+         wrap (document ("PARAMETERS", param ("mix", "10") + "<?x?>y")),
          {}},
         {"more tags than a state holds",
          wrap (document ("PARAMETERS", param ("mix", "10") + juce::String::repeatedString ("<a/>", 300))),
