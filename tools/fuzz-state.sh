@@ -22,7 +22,8 @@ mkdir -p "$corpus" "$artifacts"
 
 start=$(date +%s%N)
 status=0
-"$build/tests/fuzz/StateFuzzer" -runs="$runs" -print_final_stats=1 -artifact_prefix="$artifacts/" \
+# A restore must return promptly: an input that takes seconds is reported as a hang.
+"$build/tests/fuzz/StateFuzzer" -runs="$runs" -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$corpus" "$root/tests/data/state" >"$log" 2>&1 || status=$?
 end=$(date +%s%N)
 
