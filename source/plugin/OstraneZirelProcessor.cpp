@@ -2,6 +2,7 @@
 
 #include "editor/OstraneZirelEditor.h"
 
+#include <charconv>
 #include <cmath>
 #include <set>
 #include <string_view>
@@ -104,6 +105,27 @@ bool isWellFormedUtf8 (std::string_view text)
     }
 
     return true;
+}
+
+// A value text of the state as a number. JUCE's own conversion overflows an int on a long exponent,
+// so it is read here the way JUCE reads it otherwise: white space and a plus sign skipped, then the
+// longest decimal number at the start. Text that is no number, "nan" (which no range could clamp)
+// and a number beyond the range of a double read as 0, which the parameter's range then clamps.
+double readStateNumber (const juce::String& text)
+{
+    std::string_view number (text.toRawUTF8());
+    number.remove_prefix (std::min (number.find_first_not_of (" \t\n\v\f\r"), number.size()));
+
+    if (!number.empty() && number.front() == '+')
+    {
+        number.remove_prefix (1);
+        if (!number.empty() && number.front() == '-')
+            return 0.0;
+    }
+
+    auto value = 0.0;
+    const auto result = std::from_chars (number.data(), number.data() + number.size(), value);
+    return result.ec == std::errc() && !std::isnan (value) ? value : 0.0;
 }
 
 bool isSafeToParse (const void* data, int sizeInBytes)
@@ -485,9 +507,8 @@ void OstraneZirelProcessor::setStateInformation (const void* data, int sizeInByt
 
             named[i] = true;
 
-            // "nan" reads as a number that no range can clamp; like other text that is no number, it means 0.
-            if (std::isnan ((double)child.getProperty (valueProperty)))
-                child.setProperty (valueProperty, 0.0, nullptr);
+            if (const auto value = child.getProperty (valueProperty); value.isString())
+                child.setProperty (valueProperty, readStateNumber (value.toString()), nullptr);
         }
     }
 
