@@ -278,13 +278,21 @@ TEST (StatePersistence, RestoringUnusualBlocks)
         {"values that are not numbers",
          wrap (document ("PARAMETERS", param ("delay", "loud") + param ("lowCut", "") +
                                            param ("detune", "nan") + param ("offset", "-NaN") +
-                                           param ("spread", "inf") + param ("outputTrim", "-inf"))),
+                                           param ("spread", "inf") + param ("outputTrim", "-inf") +
+                                           param ("highCut", "9e9999999999") + param ("mix", "+-5"))),
          {{"delay", 3.0f},
           {"lowCut", 20.0f},
           {"detune", 0.0f},
           {"offset", 0.0f},
           {"spread", 100.0f},
-          {"outputTrim", -24.0f}}},
+          {"outputTrim", -24.0f},
+          {"highCut", 2000.0f},
+          {"mix", 0.0f}}},
+        {"numbers written unusually",
+         wrap (document ("PARAMETERS", param ("mix", " +12.5") + param ("space", "7.25e1") +
+                                           param ("spread", "1e-400") + param ("detune", "12.3 cents") +
+                                           param ("offset", "-.5"))),
+         {{"mix", 12.5f}, {"space", 72.5f}, {"spread", 0.0f}, {"detune", 12.3f}, {"offset", 0.0f}}},
         {"unknown identifier",
          wrap (document ("PARAMETERS", tilt + param ("mix", "10"))),
          {{"mix", 10.0f}},
