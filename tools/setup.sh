@@ -8,6 +8,11 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     googletest libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev clang-format-14
+    # RealtimeSanitizer (tools/sanitize.sh rtsan, from bookworm-security) and the symbolizer
+    # that makes every sanitizer report readable
+    clang-22 libclang-rt-22-dev llvm-14
+    # lld links the sanitizer builds in seconds where GNU ld takes minutes
+    lld-14
     # JUCE 7.0.5 with what its Linux build needs
     juce-modules-source libxcursor-dev libasound2-dev libjack-jackd2-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
