@@ -92,7 +92,8 @@ main() {
     cmake --build "$build" --target "${targets[@]}" -j "$jobs"
     local build_seconds=$(($(date +%s) - start))
 
-    if [ "$mode" = rtsan ] && ! nm "$build/tests/test_realtime" | grep -q __rtsan_realtime_enter; then
+    # grep reads all of nm's output: with -q it could stop early and fail the pipe under pipefail.
+    if [ "$mode" = rtsan ] && ! nm "$build/tests/test_realtime" | grep __rtsan_realtime_enter >/dev/null; then
         echo "sanitize rtsan: no nonblocking function is instrumented in test_realtime" >&2
         exit 1
     fi
@@ -109,11 +110,14 @@ main() {
     # Executables that were not built appear in ctest as *_NOT_BUILT; they are not part of the run.
     local ctest_args=(--test-dir "$build" --output-on-failure -j "$jobs" -E '_NOT_BUILT$')
     if [ -n "$filter" ]; then ctest_args+=(-R "$filter"); fi
-    if [ "$mode" = rtsan ]; then ctest_args+=(--verbose); fi
 
     start=$(date +%s)
     local status=0
-    ctest "${ctest_args[@]}" || status=$?
+    if [ "$mode" = rtsan ]; then
+        "$build/tests/test_realtime" || status=$?
+    else
+        ctest "${ctest_args[@]}" || status=$?
+    fi
     local run_seconds=$(($(date +%s) - start))
 
     echo "sanitize $mode: built ${targets[*]} in ${build_seconds} s; tests ran in ${run_seconds} s"
