@@ -50,9 +50,9 @@ float isOn (float raw)
     return raw > 0.5f ? 1.0f : 0.0f;
 }
 
-juce::NormalisableRange<float> rangeOf (const ParameterSpec& spec)
+juce::NormalisableRange<float> rangeOf (const ParameterSpec& entry)
 {
-    return {spec.minimum, spec.maximum, spec.step, spec.skew, false};
+    return {entry.minimum, entry.maximum, entry.step, entry.skew, false};
 }
 
 // A saved state holds fifteen tags and no processing instruction but the XML declaration. JUCE's
@@ -179,27 +179,27 @@ juce::AudioProcessorValueTreeState::ParameterLayout OstraneZirelProcessor::creat
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& spec : parameterTable)
+    for (const auto& entry : parameterTable)
     {
-        const juce::ParameterID id{spec.id, 1};
+        const juce::ParameterID id{entry.id, 1};
 
-        switch (spec.kind)
+        switch (entry.kind)
         {
             case ParameterKind::continuous:
                 layout.add (std::make_unique<juce::AudioParameterFloat> (
-                    id, spec.name, rangeOf (spec), spec.defaultValue,
-                    juce::AudioParameterFloatAttributes().withLabel (spec.label)));
+                    id, entry.name, rangeOf (entry), entry.defaultValue,
+                    juce::AudioParameterFloatAttributes().withLabel (entry.label)));
                 break;
 
             case ParameterKind::choice:
                 layout.add (std::make_unique<juce::AudioParameterChoice> (
-                    id, spec.name, juce::StringArray (modeChoices.data(), (int)modeChoices.size()),
-                    static_cast<int> (spec.defaultValue)));
+                    id, entry.name, juce::StringArray (modeChoices.data(), (int)modeChoices.size()),
+                    static_cast<int> (entry.defaultValue)));
                 break;
 
             case ParameterKind::toggle:
                 layout.add (
-                    std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f));
+                    std::make_unique<juce::AudioParameterBool> (id, entry.name, entry.defaultValue > 0.5f));
                 break;
         }
     }

@@ -13,8 +13,8 @@ protected:
     std::vector<float> allRawValues() const
     {
         std::vector<float> values;
-        for (const auto& spec : parameterTable)
-            values.push_back (raw (spec.id));
+        for (const auto& entry : parameterTable)
+            values.push_back (raw (entry.id));
         return values;
     }
 

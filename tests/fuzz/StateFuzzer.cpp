@@ -44,15 +44,15 @@ Instances* instances = nullptr;
 
 void checkRanges (OstraneZirelProcessor& processor)
 {
-    for (const auto& spec : parameterTable)
+    for (const auto& entry : parameterTable)
     {
-        const auto raw = processor.apvts.getRawParameterValue (spec.id)->load();
-        if (!(raw >= spec.minimum && raw <= spec.maximum))
-            fail ("raw value out of range", spec.id, raw);
+        const auto raw = processor.apvts.getRawParameterValue (entry.id)->load();
+        if (!(raw >= entry.minimum && raw <= entry.maximum))
+            fail ("raw value out of range", entry.id, raw);
 
-        const auto normalised = processor.apvts.getParameter (spec.id)->getValue();
+        const auto normalised = processor.apvts.getParameter (entry.id)->getValue();
         if (!(normalised >= 0.0f && normalised <= 1.0f))
-            fail ("normalised value out of range", spec.id, normalised);
+            fail ("normalised value out of range", entry.id, normalised);
     }
 }
 
@@ -82,17 +82,17 @@ void checkSavedStateReloads (OstraneZirelProcessor& processor, OstraneZirelProce
     processor.getStateInformation (saved);
     reloaded.setStateInformation (saved.getData(), (int)saved.getSize());
 
-    for (const auto& spec : parameterTable)
+    for (const auto& entry : parameterTable)
     {
-        const auto before = processor.apvts.getRawParameterValue (spec.id)->load();
-        const auto after = reloaded.apvts.getRawParameterValue (spec.id)->load();
+        const auto before = processor.apvts.getRawParameterValue (entry.id)->load();
+        const auto after = reloaded.apvts.getRawParameterValue (entry.id)->load();
         if (before != after)
         {
             std::fprintf (stderr, "StateFuzzer: saved as %s\n",
                           juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8,
                                                   (int)saved.getSize() - 9)
                               .toRawUTF8());
-            fail ("value changed by a save and a restore", spec.id, after);
+            fail ("value changed by a save and a restore", entry.id, after);
         }
     }
 }

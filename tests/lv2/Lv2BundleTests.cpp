@@ -69,7 +69,7 @@ protected:
 
 TEST_F (Lv2Bundle, TurtlePassesSordValidateAgainstTheLv2Schemas)
 {
-    // The schemas of every LV2 specification Debian ships, so each statement can be checked.
+    // The schemas of every LV2 vocabulary Debian ships, so each statement can be checked.
     juce::StringArray command{"sord_validate"};
     for (const auto& schema :
          juce::File ("/usr/lib/lv2").findChildFiles (juce::File::findFiles, true, "*.ttl"))

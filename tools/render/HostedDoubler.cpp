@@ -11,8 +11,8 @@ constexpr const char* componentStateTag = "IComponent";
 juce::String listIdentifiers()
 {
     juce::StringArray ids;
-    for (const auto& spec : parameterTable)
-        ids.add (spec.id);
+    for (const auto& entry : parameterTable)
+        ids.add (entry.id);
     return ids.joinIntoString (", ");
 }
 } // namespace
@@ -76,17 +76,17 @@ std::unique_ptr<HostedDoubler> HostedDoubler::load (const juce::File& bundle, do
 
 juce::Result HostedDoubler::setParameter (const juce::String& id, const juce::String& text)
 {
-    const auto* spec = std::find_if (parameterTable.begin(), parameterTable.end(),
-                                     [&id] (const auto& s) { return id == s.id; });
-    if (spec == parameterTable.end())
+    const auto* entry = std::find_if (parameterTable.begin(), parameterTable.end(),
+                                      [&id] (const auto& s) { return id == s.id; });
+    if (entry == parameterTable.end())
         return juce::Result::fail ("unknown parameter \"" + id + "\"; the identifiers are " +
                                    listIdentifiers());
 
-    if (!ParameterTextForm::accepts (*spec, text))
+    if (!ParameterTextForm::accepts (*entry, text))
         return juce::Result::fail ("cannot read \"" + text + "\" for " + id + ": expected " +
-                                   ParameterTextForm::describe (*spec));
+                                   ParameterTextForm::describe (*entry));
 
-    auto* parameter = parameters[(size_t)std::distance (parameterTable.begin(), spec)];
+    auto* parameter = parameters[(size_t)std::distance (parameterTable.begin(), entry)];
     parameter->setValueNotifyingHost (parameter->getValueForText (text));
     return juce::Result::ok();
 }

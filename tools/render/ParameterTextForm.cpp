@@ -38,12 +38,12 @@ bool isToggleWord (const juce::String& text)
 }
 } // namespace
 
-bool ParameterTextForm::accepts (const ParameterSpec& spec, const juce::String& text)
+bool ParameterTextForm::accepts (const ParameterSpec& entry, const juce::String& text)
 {
-    switch (spec.kind)
+    switch (entry.kind)
     {
         case ParameterKind::continuous:
-            return isNumberWithOptionalUnit (text, spec.label);
+            return isNumberWithOptionalUnit (text, entry.label);
         case ParameterKind::choice:
             return std::any_of (modeChoices.begin(), modeChoices.end(),
                                 [&text] (const char* choice) { return text == juce::StringRef (choice); });
@@ -54,13 +54,13 @@ bool ParameterTextForm::accepts (const ParameterSpec& spec, const juce::String& 
     return false;
 }
 
-juce::String ParameterTextForm::describe (const ParameterSpec& spec)
+juce::String ParameterTextForm::describe (const ParameterSpec& entry)
 {
-    switch (spec.kind)
+    switch (entry.kind)
     {
         case ParameterKind::continuous:
-            return "a number from " + formatLimit (spec.minimum) + " to " + formatLimit (spec.maximum) +
-                   (juce::String (spec.label).isEmpty() ? juce::String() : " " + juce::String (spec.label));
+            return "a number from " + formatLimit (entry.minimum) + " to " + formatLimit (entry.maximum) +
+                   (juce::String (entry.label).isEmpty() ? juce::String() : " " + juce::String (entry.label));
         case ParameterKind::choice:
             return juce::StringArray (modeChoices.data(), (int)modeChoices.size()).joinIntoString (" or ");
         case ParameterKind::toggle:

@@ -9,8 +9,8 @@
 // Static), so the renderer checks the form first and refuses anything else.
 struct ParameterTextForm
 {
-    static bool accepts (const ParameterSpec& spec, const juce::String& text);
+    static bool accepts (const ParameterSpec& entry, const juce::String& text);
 
     // How the accepted texts look, for an error message.
-    static juce::String describe (const ParameterSpec& spec);
+    static juce::String describe (const ParameterSpec& entry);
 };

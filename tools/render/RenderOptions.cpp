@@ -100,8 +100,8 @@ juce::String RenderOptions::usage()
     const auto listParameters = []
     {
         juce::String list;
-        for (const auto& spec : parameterTable)
-            list << " " << spec.id;
+        for (const auto& entry : parameterTable)
+            list << " " << entry.id;
         return list;
     };
 
