@@ -42,13 +42,14 @@ private:
 };
 
 // Points the per-user configuration folder at a fresh temporary folder, so no test reads or
-// writes the real user's language preference.
+// writes the real user's language preference. The name is unique across processes, since ctest
+// runs the suites of one executable side by side.
 class ScopedConfigFolder
 {
 public:
     ScopedConfigFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("zirel-config", "", false))
+                      .getChildFile ("zirel-config-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
         configHome.set (folder.getFullPathName().toRawUTF8());
