@@ -130,11 +130,15 @@ double readStateNumber (const juce::String& text)
 
 bool isSafeToParse (const void* data, int sizeInBytes)
 {
-    if (sizeInBytes <= 8)
-        return true; // too short to hold any text
+    // Exactly the text that getXmlFromBinary parses: as many bytes after the header as the length
+    // field says and the block holds, up to the first zero byte. A longer text could hide a UTF-8
+    // sequence that the length field cuts short.
+    const auto length =
+        sizeInBytes > 8 ? (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)) : 0;
+    if (length <= 0)
+        return true; // getXmlFromBinary parses nothing
 
-    // Everything after the header, up to the zero byte where the parser stops: never less than it reads.
-    std::string_view text (static_cast<const char*> (data) + 8, (size_t)sizeInBytes - 8);
+    std::string_view text (static_cast<const char*> (data) + 8, (size_t)std::min (sizeInBytes - 8, length));
     text = text.substr (0, text.find ('\0'));
 
     const auto declaration = text.find ("<?");
