@@ -319,6 +319,10 @@ TEST (StatePersistence, RestoringUnusualBlocks)
          replacingFirst (wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" note=\"~x\"/>")), '~',
                          0xc3),
          {}},
+        {"UTF-8 sequence cut short by the length field",
+         withLength (wrap (mixAt10 + juce::String::fromUTF8 ("\xc3\xa9")),
+                     (juce::int32)mixAt10.getNumBytesAsUTF8() + 1),
+         {}},
         {"overlong UTF-8",
          replacingFirst (
              replacingFirst (wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" note=\"~^\"/>")),
