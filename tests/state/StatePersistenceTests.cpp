@@ -134,6 +134,13 @@ juce::File dataFolder()
 {
     return juce::File (ZIREL_TEST_DATA_DIR);
 }
+
+juce::MemoryBlock dataFile (const juce::String& name)
+{
+    juce::MemoryBlock block;
+    EXPECT_TRUE (dataFolder().getChildFile (name).loadFileAsData (block)) << name;
+    return block;
+}
 } // namespace
 
 TEST (StatePersistence, AFreshInstanceSavesItsDefaultsInTheHostBlockFormat)
@@ -175,8 +182,7 @@ TEST (StatePersistence, AFreshInstanceSavesItsDefaultsInTheHostBlockFormat)
 // Host projects saved by version 0.0.1 must keep loading: this block is one of them.
 TEST (StatePersistence, ABlockSavedByVersion001StillLoads)
 {
-    juce::MemoryBlock saved;
-    ASSERT_TRUE (dataFolder().getChildFile ("state/state-0.0.1.bin").loadFileAsData (saved));
+    const auto saved = dataFile ("state/state-0.0.1.bin");
 
     OstraneZirelProcessor processor;
     restore (processor, saved);
@@ -322,6 +328,11 @@ TEST (StatePersistence, RestoringUnusualBlocks)
         {"UTF-8 sequence cut short by the length field",
          withLength (wrap (mixAt10 + juce::String::fromUTF8 ("\xc3\xa9")),
                      (juce::int32)mixAt10.getNumBytesAsUTF8() + 1),
+         {}},
+        // The fuzzer's own input for that fault: a run of '&' and broken attributes whose length field
+        // ends on the lead byte of a two-byte sequence.
+        {"fuzzer input ending inside a UTF-8 sequence",
+         dataFile ("state/cut-utf8-sequence-found-by-fuzzing.bin"),
          {}},
         {"overlong UTF-8",
          replacingFirst (
