@@ -58,10 +58,25 @@ juce::NormalisableRange<float> rangeOf (const ParameterSpec& entry)
 // A saved state holds fifteen tags and no processing instruction but the XML declaration. JUCE's
 // XML parser recurses once per nested tag, expands the entities a DOCTYPE declares without limit,
 // loops for ever on a processing instruction followed by text inside an element, and steps over a
-// UTF-8 sequence by its lead byte alone, so a hostile block could overflow the stack, exhaust memory,
-// hang the host or read past the text: a text with a DOCTYPE, with more than this many tags, with any
-// other processing instruction or with malformed UTF-8 is refused before it is parsed.
+// UTF-8 sequence by its lead byte alone and over the character after a hexadecimal reference even
+// when that is the end, so a hostile block could overflow the stack, exhaust memory, hang the host
+// or read past the text: a text with a DOCTYPE, with more than this many tags, with any other
+// processing instruction, with malformed UTF-8 or that ends inside a reference is refused before it
+// is parsed.
 constexpr std::ptrdiff_t maxStateTags = 256;
+
+// True when a reference such as "&#x1F" runs into the end of the text without its semicolon. Only
+// the last reference can: any earlier one is followed by at least the '&' of the next.
+bool endsInsideAHexReference (std::string_view text)
+{
+    for (const auto* opening : {"&#x", "&#X"})
+        if (const auto at = text.rfind (opening);
+            at != std::string_view::npos &&
+            text.find_first_not_of ("0123456789abcdefABCDEF", at + 3) == std::string_view::npos)
+            return true;
+
+    return false;
+}
 
 // UTF-8 as Unicode defines it. JUCE's decoding of anything else (a sequence cut short, an overlong
 // form, a surrogate, a code point past U+10FFFF) is not consistent: its parser and its converters
@@ -147,7 +162,8 @@ bool isSafeToParse (const void* data, int sizeInBytes)
                                      text.find ("<?", declaration + 2) == std::string_view::npos);
 
     return onlyTheDeclaration && text.find ("<!DOCTYPE") == std::string_view::npos &&
-           std::count (text.begin(), text.end(), '<') <= maxStateTags && isWellFormedUtf8 (text);
+           std::count (text.begin(), text.end(), '<') <= maxStateTags && isWellFormedUtf8 (text) &&
+           !endsInsideAHexReference (text);
 }
 
 // XML allows an attribute once per element; JUCE's parser keeps repeats, and the tree would then read

@@ -343,6 +343,21 @@ TEST (StatePersistence, RestoringUnusualBlocks)
         {"repeated attribute",
          wrap (document ("PARAMETERS", "<PARAM id=\"mix\" value=\"10\" value=\"20\"/>")),
          {}},
+        {"character references",
+         wrap (document ("PARAMETERS", param ("mix", "1&#x30;") + param ("space", "&#51;5"))),
+         {{"mix", 10.0f}, {"space", 35.0f}}},
+        // The parser stepped over the character after a hexadecimal reference's digits even when that
+        // was the end of the text, and read on past it. (Inside a value ASan shows this only with a
+        // malloc_fill_byte other than its default, whose byte steers the parser back to the end.)
+        {"hexadecimal reference cut off inside a value",
+         wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS><PARAM id=\"mix\" value=\"&#x3"),
+         {}},
+        {"hexadecimal reference cut off after an element",
+         wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>" + param ("mix", "10") + "&#X"),
+         {}},
+        {"fuzzer input ending in a hexadecimal reference",
+         dataFile ("state/hex-reference-cut-off-found-by-fuzzing.bin"),
+         {}},
         // Refused before parsing: entities without limit, a parser that never returns, and more nesting
         // than its stack takes.
         {"DOCTYPE",
