@@ -2,9 +2,9 @@
 
 #include "ui/OstraneLookAndFeel.h"
 
-OstranePillButton::OstranePillButton (const juce::String& text) : juce::Button (text)
+OstranePillButton::OstranePillButton (const juce::String& caption) : juce::Button (caption)
 {
-    setButtonText (text);
+    setButtonText (caption);
 }
 
 OstranePillButton::~OstranePillButton() = default;

@@ -6,8 +6,8 @@
 class OstranePillButton : public juce::Button
 {
 public:
-    // The text is both the component name and the caption.
-    explicit OstranePillButton (const juce::String& text);
+    // The caption is also the component name.
+    explicit OstranePillButton (const juce::String& caption);
     ~OstranePillButton() override;
 
 protected:

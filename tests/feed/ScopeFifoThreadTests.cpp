@@ -45,7 +45,7 @@ TEST (ScopeFifoThreads, AReaderOnAnotherThreadGetsEveryFrameOnceInOrder)
             juce::MidiBuffer midi;
             int sample = 0;
 
-            for (int block = 0; sample < totalFrames * 4 && !stop; ++block)
+            for (size_t block = 0; sample < totalFrames * 4 && !stop; ++block)
             {
                 const auto n =
                     std::min (blockSizes[block % std::size (blockSizes)], totalFrames * 4 - sample);

@@ -62,9 +62,9 @@ TEST (Pipeline, RampsReachTheTargetInTheirExactNumberOfSteps)
         const auto b = run (reference, input);
 
         // The first sample of the new block is the ramp's first step.
-        const auto settled = changeAt + c.steps - 1;
+        const auto settled = (size_t)(changeAt + c.steps - 1);
         EXPECT_NE (a.left[settled - 1], b.left[settled - 1]);
-        for (int i = settled; i < totalLength; ++i)
+        for (auto i = settled; i < a.left.size(); ++i)
         {
             ASSERT_EQ (a.left[i], b.left[i]) << "sample " << i;
             ASSERT_EQ (a.right[i], b.right[i]) << "sample " << i;
@@ -82,7 +82,7 @@ TEST (Pipeline, BypassReturnsTheInputAfterItsRamp)
     const auto input = voice();
     const auto out = run (rig, input);
 
-    for (int i = 0; i < totalLength; ++i)
+    for (size_t i = 0; i < out.left.size(); ++i)
     {
         ASSERT_NEAR (out.left[i], input.left[i], 1e-6f) << i;
         ASSERT_NEAR (out.right[i], input.right[i], 1e-6f) << i;
@@ -104,7 +104,7 @@ TEST (Pipeline, MonoCheckSumsBothSides)
     const auto reference = run (stereo, input);
 
     auto differs = false;
-    for (int i = 0; i < totalLength; ++i)
+    for (size_t i = 0; i < out.left.size(); ++i)
     {
         ASSERT_NEAR (out.left[i], out.right[i], 1e-6f) << i;
         ASSERT_NEAR (out.left[i], (reference.left[i] + reference.right[i]) * 0.5f, 1e-6f) << i;
@@ -137,7 +137,7 @@ TEST (Pipeline, TrimScalesTheDrySignalExactly)
         rig.prepare();
 
         const auto out = run (rig, input);
-        for (int i = 0; i < totalLength; ++i)
+        for (size_t i = 0; i < out.left.size(); ++i)
         {
             ASSERT_EQ (out.left[i], input.left[i] * c.gain) << c.db << " dB, sample " << i;
             ASSERT_EQ (out.right[i], input.right[i] * c.gain) << c.db << " dB, sample " << i;
@@ -178,7 +178,7 @@ TEST (Pipeline, MonoInputBusCopiesTheLeftChannelFirst)
     const auto input = voice();
     const auto out = run (rig, input);
 
-    for (int i = 0; i < totalLength; ++i)
+    for (size_t i = 0; i < out.left.size(); ++i)
     {
         ASSERT_NEAR (out.left[i], input.left[i], 1e-6f) << i;
         ASSERT_NEAR (out.right[i], input.left[i], 1e-6f) << i;

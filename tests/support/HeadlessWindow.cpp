@@ -6,7 +6,7 @@ namespace
 class HeadlessPeer : public juce::ComponentPeer
 {
 public:
-    HeadlessPeer (juce::Component& owner, int styleFlags) : juce::ComponentPeer (owner, styleFlags) {}
+    HeadlessPeer (juce::Component& owner, int flags) : juce::ComponentPeer (owner, flags) {}
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}
