@@ -3,12 +3,9 @@
 # target with clang-14, libFuzzer, ASan and UBSan in its own build folder, runs it from the saved-state
 # corpus in tests/data/state and prints how many inputs ran, how long it took and how fast.
 # Exits non-zero when the fuzzer finds a crash; the input that caused it is kept in the build folder.
-# ZIREL_FUZZ_SEED fixes libFuzzer's random seed (CI does, so that a landing does not hinge on a lucky
-# draw); without it libFuzzer picks one and prints it in the log.
 set -euo pipefail
 
 runs="${1:-20000}"
-seed="${ZIREL_FUZZ_SEED:-0}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZIREL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
@@ -26,7 +23,7 @@ mkdir -p "$corpus" "$artifacts"
 start=$(date +%s%N)
 status=0
 # A restore must return promptly: an input that takes seconds is reported as a hang.
-"$build/tests/fuzz/StateFuzzer" -runs="$runs" -seed="$seed" -timeout=10 -print_final_stats=1 \
+"$build/tests/fuzz/StateFuzzer" -runs="$runs" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$corpus" "$root/tests/data/state" >"$log" 2>&1 || status=$?
 end=$(date +%s%N)
 
