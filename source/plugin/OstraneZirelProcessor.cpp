@@ -55,14 +55,7 @@ juce::NormalisableRange<float> rangeOf (const ParameterSpec& entry)
     return {entry.minimum, entry.maximum, entry.step, entry.skew, false};
 }
 
-// A saved state holds fifteen tags and no processing instruction but the XML declaration. JUCE's
-// XML parser recurses once per nested tag, expands the entities a DOCTYPE declares without limit,
-// loops for ever on a processing instruction followed by text inside an element, and steps over a
-// UTF-8 sequence by its lead byte alone and over the character after a hexadecimal reference even
-// when that is the end, so a hostile block could overflow the stack, exhaust memory, hang the host
-// or read past the text: a text with a DOCTYPE, with more than this many tags, with any other
-// processing instruction, with malformed UTF-8 or that ends inside a reference is refused before it
-// is parsed.
+// A saved state holds fifteen tags; JUCE's parser recurses once per nested tag.
 constexpr std::ptrdiff_t maxStateTags = 256;
 
 // True when a reference such as "&#x1F" runs into the end of the text without its semicolon. Only
@@ -143,6 +136,11 @@ double readStateNumber (const juce::String& text)
     return result.ec == std::errc() && !std::isnan (value) ? value : 0.0;
 }
 
+// JUCE 7.0.5's XML parser cannot take every text a hostile block may hold. It overflows the stack
+// on deep nesting, expands the entities a DOCTYPE declares without limit, loops for ever on a
+// processing instruction followed by text inside an element, and reads past the text after a
+// malformed UTF-8 sequence or a hexadecimal reference cut off by the end. A saved state has none of
+// these, so a text with any of them is refused before it is parsed.
 bool isSafeToParse (const void* data, int sizeInBytes)
 {
     // Exactly the text that getXmlFromBinary parses: as many bytes after the header as the length
