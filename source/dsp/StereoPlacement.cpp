@@ -1,5 +1,4 @@
 #include "StereoPlacement.h"
-#include "FloatBits.h"
 
 #include <cmath>
 
@@ -28,21 +27,4 @@ void StereoPlacement::setMix (float mix) noexcept
     const auto phi = mix * quarterPi;
     dryGain = std::cos (phi);
     wetGain = std::sin (phi);
-}
-
-StereoSample StereoPlacement::process (StereoSample copies, StereoSample dry, StereoSample ambience,
-                                       float spread, float mix, float space) noexcept
-{
-    if (floatBits (spread) != spreadBits)
-        setSpread (spread);
-
-    if (floatBits (mix) != mixBits)
-        setMix (mix);
-
-    const auto a = copies.left;
-    const auto b = copies.right;
-    const auto e = 0.6f * space;
-
-    return {(sn * b + cs * a) * wetGain + dryGain * dry.left + e * ambience.left,
-            (cs * b + sn * a) * wetGain + dryGain * dry.right + e * ambience.right};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FloatBits.h"
 #include "StereoSample.h"
 
 #include <cstdint>
@@ -16,7 +17,21 @@ public:
     // copies: the left and right copy after their high cuts; dry: the input as
     // it came in; ambience: the early reflections. Returns L and R.
     StereoSample process (StereoSample copies, StereoSample dry, StereoSample ambience, float spread,
-                          float mix, float space) noexcept;
+                          float mix, float space) noexcept
+    {
+        if (floatBits (spread) != spreadBits)
+            setSpread (spread);
+
+        if (floatBits (mix) != mixBits)
+            setMix (mix);
+
+        const auto a = copies.left;
+        const auto b = copies.right;
+        const auto e = 0.6f * space;
+
+        return {(sn * b + cs * a) * wetGain + dryGain * dry.left + e * ambience.left,
+                (cs * b + sn * a) * wetGain + dryGain * dry.right + e * ambience.right};
+    }
 
 private:
     void setSpread (float spread) noexcept;

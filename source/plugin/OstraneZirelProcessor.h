@@ -1,12 +1,8 @@
 #pragma once
 
-#include "dsp/BiquadFilter.h"
-#include "dsp/DetuneRatios.h"
-#include "dsp/DriftVoice.h"
-#include "dsp/EarlyReflections.h"
+#include "dsp/DoublerChain.h"
 #include "dsp/ScopeFrame.h"
-#include "dsp/StaticVoice.h"
-#include "dsp/StereoPlacement.h"
+#include "dsp/StereoCorrelation.h"
 #include "plugin/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,8 +13,6 @@
 class OstraneZirelProcessor : public juce::AudioProcessor
 {
 public:
-    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-
     static constexpr int scopeFifoCapacity = 4096;
     static constexpr int scopeDecimation = 4;
     static constexpr int scopeReadMax = 512;
@@ -63,36 +57,21 @@ public:
     std::atomic<float> monoDropDb{0.0f};
 
 private:
-    void updateTargets();
-    void updateFilterDesigns();
+    DoublerChain::Settings readSettings() const noexcept;
+    void feedScope (const float* left, const float* right, int numSamples) noexcept;
     void publishMeters (float blockPeak);
 
     // The raw values the audio thread reads, looked up once.
     std::array<std::atomic<float>*, numParameters> rawValues{};
 
-    double currentSampleRate = 44100.0;
-
-    BiquadFilter lowCutFilter, highCutLeft, highCutRight;
-    float lastLowCutHz = -1.0f;
-    float lastHighCutHz = -1.0f;
-
-    StaticVoice staticLeft, staticRight;
-    DriftVoice driftLeft{0.83f, 1.7f, 0.0f, 1.3f};
-    DriftVoice driftRight{1.07f, 2.3f, 2.1f, 0.4f};
-    EarlyReflections reflections;
-
-    Smoother detuneCents, delaySamples, offsetSamples, spreadAmount, mixAmount, spaceAmount, trimGain,
-        monoCheckAmount, bypassAmount, driftAmount;
-
-    double avgLR = 0.0, avgLL = 0.0, avgRR = 0.0;
+    DoublerChain chain;
 
     juce::AbstractFifo scopeFifo{scopeFifoCapacity};
     std::array<ScopeFrame, scopeFifoCapacity> scopeFrames{};
     int scopeCounter = 0;
 
-    // Block-rate caches of per-sample maths whose inputs rarely move.
-    DetuneRatios detuneRatios;
-    StereoPlacement placement;
+    // The right channel's result when the host's buffer has only one channel.
+    std::array<float, DoublerChain::chunkSize> scratchRight{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraneZirelProcessor)
 };

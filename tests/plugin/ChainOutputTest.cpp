@@ -1,9 +1,13 @@
+#include "dsp/ReferenceChain.h"
 #include "support/GoldenFile.h"
 #include "support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
-// The whole chain's output is fixed by its arithmetic: any change to it shows up here.
+#include <cmath>
+
+// The whole chain's output is fixed by its arithmetic: the stored outputs pin the plain per-sample
+// chain, and the plug-in must stay within 1e-6 of it.
 namespace
 {
 struct ChainCase
@@ -28,9 +32,40 @@ const ChainCase chainCases[]{
       {"space", 100.0f},
       {"outputTrim", 12.0f}}},
 };
+
+DoublerChain::Settings settingsOf (OstraneZirelProcessor& processor)
+{
+    const auto raw = [&] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
+    DoublerChain::Settings s;
+    s.detune = raw ("detune");
+    s.delay = raw ("delay");
+    s.offset = raw ("offset");
+    s.spread = raw ("spread");
+    s.mix = raw ("mix");
+    s.space = raw ("space");
+    s.outputTrim = raw ("outputTrim");
+    s.monoCheck = raw ("monoCheck");
+    s.bypass = raw ("bypass");
+    s.mode = raw ("mode");
+    s.lowCut = raw ("lowCut");
+    s.highCut = raw ("highCut");
+    return s;
+}
+
+// Every third frame keeps the files small while still pinning every stage.
+std::vector<float> everyThirdFrame (const std::vector<float>& left, const std::vector<float>& right)
+{
+    std::vector<float> kept;
+    for (size_t i = 0; i < left.size(); i += 3)
+    {
+        kept.push_back (left[i]);
+        kept.push_back (right[i]);
+    }
+    return kept;
+}
 } // namespace
 
-TEST (ChainOutput, MatchesStoredOutput)
+TEST (ChainOutput, ReferenceMatchesStoredOutputAndPluginStaysWithinItsBound)
 {
     constexpr int length = 6144;
 
@@ -42,17 +77,26 @@ TEST (ChainOutput, MatchesStoredOutput)
             rig.set (id, value);
         rig.prepare();
 
-        auto left = makeVoiceSignal (length, c.sampleRate, 0.5f, 0);
-        auto right = makeVoiceSignal (length, c.sampleRate, 0.4f, 1);
-        rig.process (left, right);
+        const auto left = makeVoiceSignal (length, c.sampleRate, 0.5f, 0);
+        const auto right = makeVoiceSignal (length, c.sampleRate, 0.4f, 1);
 
-        // Every third frame keeps the files small while still pinning every stage.
-        std::vector<float> kept;
-        for (int i = 0; i < length; i += 3)
+        auto referenceLeft = left, referenceRight = right;
+        ReferenceChain reference;
+        reference.prepare (c.sampleRate, settingsOf (rig.processor));
+        for (int done = 0; done < length; done += rig.blockSize)
         {
-            kept.push_back (left[(size_t)i]);
-            kept.push_back (right[(size_t)i]);
+            reference.setSettings (settingsOf (rig.processor));
+            reference.process (referenceLeft.data() + done, referenceRight.data() + done, rig.blockSize);
         }
-        expectMatchesGolden (c.golden, kept);
+
+        const auto expected = everyThirdFrame (referenceLeft, referenceRight);
+        expectMatchesGolden (c.golden, expected);
+
+        auto pluginLeft = left, pluginRight = right;
+        rig.process (pluginLeft, pluginRight);
+        const auto actual = everyThirdFrame (pluginLeft, pluginRight);
+
+        for (size_t i = 0; i < actual.size(); ++i)
+            ASSERT_LE (std::abs (actual[i] - expected[i]), 1e-6f) << "value " << i;
     }
 }

@@ -1,5 +1,7 @@
 #include "WholeFileMeter.h"
 
+#include "dsp/StereoCorrelation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,27 +31,14 @@ void WholeFileMeter::add (const float* const* channels, int numChannels, std::si
 
 WholeFileMeter::Readings WholeFileMeter::getReadings() const
 {
-    Readings readings{-100.0f, 1.0f, 0.0f};
-
-    if (peak > 0.0f)
-        readings.peakDb = std::max (20.0f * std::log10 (peak), -100.0f);
+    Readings readings{peakToDb (peak), 1.0f, 0.0f};
 
     if (frames == 0)
         return readings;
 
-    const auto avgLR = sumLR / (double)frames;
-    const auto avgLL = sumLL / (double)frames;
-    const auto avgRR = sumRR / (double)frames;
-    const auto total = avgLL + avgRR;
-
-    // Below this the signal counts as silence, as on the plug-in's meters.
-    if (total > 1e-12)
-    {
-        const auto r = avgLR / std::sqrt (std::max (avgLL * avgRR, 1e-24));
-        readings.correlation = (float)std::clamp (r, -1.0, 1.0);
-        readings.monoDropDb =
-            (float)(10.0 * std::log10 (std::max ((avgLL + avgRR + 2.0 * avgLR) / (2.0 * total), 1e-6)));
-    }
-
+    const auto stereo =
+        StereoCorrelation::fromMeans (sumLR / (double)frames, sumLL / (double)frames, sumRR / (double)frames);
+    readings.correlation = stereo.correlation;
+    readings.monoDropDb = stereo.monoDropDb;
     return readings;
 }

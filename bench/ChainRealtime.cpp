@@ -1,0 +1,119 @@
+// Real-time factor of the doubler chain: seconds of audio processed per second of CPU time, mono in
+// and stereo out in host blocks, as the plug-in runs it. tools/bench-peers.sh prints it next to peer
+// plug-ins measured in the same run.
+//
+//   bench_chain_realtime [--plain] static|drift SAMPLE_RATE [SECONDS [BLOCK_SIZE]]
+//
+// --plain times the plain per-sample form of the chain that the tests hold the chain against.
+#include "dsp/DoublerChain.h"
+#include "dsp/ReferenceChain.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Two seconds of a gliding harmonic tone with a little breath noise, looped.
+std::vector<float> voice (double sampleRate)
+{
+    std::vector<float> out ((size_t)(2.0 * sampleRate));
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (-0.01f, 0.01f);
+    double phase = 0.0;
+
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const auto t = (double)i / sampleRate;
+        phase += (180.0 + 40.0 * std::sin (2.0 * M_PI * 0.7 * t)) / sampleRate;
+        double v = 0.0;
+        for (int h = 1; h <= 6; ++h)
+            v += std::sin (2.0 * M_PI * h * phase) / h;
+        out[i] = (float)(0.3 * v * (0.6 + 0.4 * std::sin (2.0 * M_PI * 2.3 * t))) + noise (random);
+    }
+
+    return out;
+}
+
+template <typename Chain>
+double realtimeFactor (bool drift, double sampleRate, double seconds, int blockSize)
+{
+    DoublerChain::Settings settings;
+    settings.detune = 10.0f;
+    settings.delay = 14.0f;
+    settings.offset = 4.0f;
+    settings.spread = 55.0f;
+    settings.mix = 50.0f;
+    settings.space = 20.0f;
+    settings.mode = drift ? 1.0f : 0.0f;
+    settings.lowCut = 150.0f;
+    settings.highCut = 10000.0f;
+
+    const auto source = voice (sampleRate);
+    std::vector<float> left ((size_t)blockSize), right ((size_t)blockSize);
+    Chain chain;
+    chain.prepare (sampleRate, settings);
+
+    const auto total = (long long)(seconds * sampleRate);
+    size_t position = 0;
+    volatile float sink = 0.0f;
+    const auto start = std::chrono::steady_clock::now();
+
+    for (long long done = 0; done < total; done += blockSize)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            left[(size_t)i] = source[position];
+            position = position + 1 == source.size() ? 0 : position + 1;
+        }
+
+        // A mono input bus: the right channel carries the left one.
+        std::memcpy (right.data(), left.data(), sizeof (float) * (size_t)blockSize);
+        chain.setSettings (settings);
+        sink = sink + chain.process (left.data(), right.data(), blockSize);
+    }
+
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return (double)total / sampleRate / elapsed.count();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    auto plain = false;
+    if (argc > 1 && std::strcmp (argv[1], "--plain") == 0)
+    {
+        plain = true;
+        --argc;
+        ++argv;
+    }
+
+    if (argc < 3 || (std::strcmp (argv[1], "static") != 0 && std::strcmp (argv[1], "drift") != 0))
+    {
+        std::fprintf (
+            stderr,
+            "usage: bench_chain_realtime [--plain] static|drift SAMPLE_RATE [SECONDS [BLOCK_SIZE]]\n");
+        return 2;
+    }
+
+    const auto drift = std::strcmp (argv[1], "drift") == 0;
+    const auto sampleRate = std::atof (argv[2]);
+    const auto seconds = argc > 3 ? std::atof (argv[3]) : 60.0;
+    const auto blockSize = argc > 4 ? std::atoi (argv[4]) : 512;
+
+    if (!(sampleRate >= 8000.0 && sampleRate <= 768000.0) || !(seconds > 0.0) || blockSize < 1)
+    {
+        std::fprintf (stderr, "bench_chain_realtime: rate 8000 to 768000 Hz, seconds > 0, block size >= 1\n");
+        return 2;
+    }
+
+    const auto factor = plain ? realtimeFactor<ReferenceChain> (drift, sampleRate, seconds, blockSize)
+                              : realtimeFactor<DoublerChain> (drift, sampleRate, seconds, blockSize);
+    std::printf ("%.1f\n", factor);
+    return 0;
+}
