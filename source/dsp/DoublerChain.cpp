@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZIREL_SSE2 1
+#endif
+
 namespace
 {
 constexpr float parameterRamp = 0.05f;
@@ -31,6 +36,29 @@ float dbToGain (float db)
 float isOn (float raw)
 {
     return raw > 0.5f ? 1.0f : 0.0f;
+}
+
+// cos (x) for x in [0, 2 pi], from its Taylor series around pi in double precision, rounded to
+// float: within a unit in the last place of the float cosine, and a loop of it vectorises.
+float cosine (float x)
+{
+    const auto y = (double)x - 3.141592653589793;
+    const auto y2 = y * y;
+    auto sum = -1.0 / 1.1240007277776077e21; // -1 / 22!
+    constexpr double inverseFactorials[] = {1.0 / 2.43290200817664e18,
+                                            -1.0 / 6.402373705728e15,
+                                            1.0 / 2.0922789888e13,
+                                            -1.0 / 8.71782912e10,
+                                            1.0 / 4.790016e8,
+                                            -1.0 / 3628800.0,
+                                            1.0 / 40320.0,
+                                            -1.0 / 720.0,
+                                            1.0 / 24.0,
+                                            -1.0 / 2.0,
+                                            1.0};
+    for (const auto c : inverseFactorials)
+        sum = sum * y2 + c;
+    return (float)-sum; // cos (y + pi) = -cos (y)
 }
 
 float finiteOrSilence (float x)
@@ -87,6 +115,54 @@ void DoublerChain::Ring::addTap (float d, float gain, int n, float* sum) const n
 
     for (int j = 0; j < n; ++j)
         sum[j] = cubic (y + j, t) * gain + sum[j];
+}
+
+void DoublerChain::Ring::readRun (const float* positions, int n, float* out) const noexcept
+{
+    auto j = 0;
+
+#if ZIREL_SSE2
+    // Four reads at once, with the same operations in the same order as read().
+    const auto* base = data.data();
+    const auto low = _mm_set1_ps (2.0f);
+    const auto high = _mm_set1_ps (maxDelay);
+    const auto one = _mm_set1_ps (1.0f);
+    const auto half = _mm_set1_ps (0.5f);
+    const auto masks = _mm_set1_epi32 (mask);
+
+    for (; j + 4 <= n; j += 4)
+    {
+        // min (high, d) keeps a NaN, max (d, low) then turns it into the lower bound, as in read().
+        const auto d = _mm_max_ps (_mm_min_ps (high, _mm_loadu_ps (positions + j)), low);
+        const auto whole = _mm_cvttps_epi32 (d);
+        const auto t = _mm_sub_ps (one, _mm_sub_ps (d, _mm_cvtepi32_ps (whole)));
+
+        // writeIndex - back - i - 3 with back = n - 1 - j - k for the four lanes k.
+        const auto first = _mm_set1_epi32 (writeIndex - (n - 1 - j) - 3);
+        const auto index =
+            _mm_and_si128 (_mm_sub_epi32 (_mm_add_epi32 (first, _mm_setr_epi32 (0, 1, 2, 3)), whole), masks);
+
+        alignas (16) int at[4];
+        _mm_store_si128 ((__m128i*)at, index);
+        auto r0 = _mm_loadu_ps (base + at[0]);
+        auto r1 = _mm_loadu_ps (base + at[1]);
+        auto r2 = _mm_loadu_ps (base + at[2]);
+        auto r3 = _mm_loadu_ps (base + at[3]);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+
+        const auto y21 = _mm_sub_ps (r1, r2);
+        const auto a = _mm_mul_ps (_mm_sub_ps (r2, r0), half);
+        const auto b = _mm_add_ps (a, y21);
+        const auto c = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (r3, r1), half), _mm_add_ps (b, y21));
+        const auto v = _mm_add_ps (
+            _mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_mul_ps (c, t), _mm_add_ps (b, c)), t), a), t),
+            r1);
+        _mm_storeu_ps (out + j, v);
+    }
+#endif
+
+    for (; j < n; ++j)
+        out[j] = read (positions[j], n - 1 - j);
 }
 
 void DoublerChain::Allpass::process (float* x, int n) noexcept
@@ -239,13 +315,11 @@ void DoublerChain::processChunk (float* left, float* right, int n) noexcept
         inR[(std::size_t)j] = finiteOrSilence (right[j]);
     }
 
-    detuneCents.fill (detune.data(), n);
-    delaySamples.fill (delay.data(), n);
-    offsetSamples.fill (offset.data(), n);
-    spreadAmount.fill (spread.data(), n);
-    mixAmount.fill (mix.data(), n);
+    const auto steadyDetune = detuneCents.fill (detune.data(), n);
+    const auto steadyDelays = delaySamples.fill (delay.data(), n) & offsetSamples.fill (offset.data(), n);
+    const auto steadyPlacement = spreadAmount.fill (spread.data(), n) & mixAmount.fill (mix.data(), n);
     spaceAmount.fill (space.data(), n);
-    driftAmount.fill (drift.data(), n);
+    const auto steadyDrift = driftAmount.fill (drift.data(), n);
     monoCheckAmount.fill (monoCheck.data(), n);
     bypassAmount.fill (bypass.data(), n);
     trimGain.fill (trim.data(), n);
@@ -266,25 +340,28 @@ void DoublerChain::processChunk (float* left, float* right, int n) noexcept
     voiceLine.push (feed.data(), n);
 
     // A voice whose weight is exactly 0 is not heard; its phases still move on.
-    const auto allDrift = std::all_of (drift.begin(), drift.begin() + n, [] (float d) { return d == 1.0f; });
-    const auto noDrift = std::all_of (drift.begin(), drift.begin() + n, [] (float d) { return d == 0.0f; });
-    runStatic (n, !allDrift);
-    runDrift (n, !noDrift);
+    runStatic (n, !(steadyDrift && drift[0] == 1.0f), steadyDetune && steadyDelays);
+    runDrift (n, !(steadyDrift && drift[0] == 0.0f));
     runReflections (n);
 
     for (std::size_t j = 0; j < (std::size_t)n; ++j)
     {
+        // At a weight of exactly 1 the copy is the drift voice's alone.
         const auto d = drift[j];
-        const auto copyL =
-            d == 1.0f ? driftL[j] : (d == 0.0f ? staticL[j] : staticL[j] + (driftL[j] - staticL[j]) * d);
-        const auto copyR =
-            d == 1.0f ? driftR[j] : (d == 0.0f ? staticR[j] : staticR[j] + (driftR[j] - staticR[j]) * d);
+        copyL[j] = d == 1.0f ? driftL[j] : staticL[j] + (driftL[j] - staticL[j]) * d;
+        copyR[j] = d == 1.0f ? driftR[j] : staticR[j] + (driftR[j] - staticR[j]) * d;
+    }
 
-        const auto filteredL = (float)highCutLeft.process (copyL);
-        const auto filteredR = (float)highCutRight.process (copyR);
+    for (std::size_t j = 0; j < (std::size_t)n; ++j)
+    {
+        copyL[j] = (float)highCutLeft.process (copyL[j]);
+        copyR[j] = (float)highCutRight.process (copyR[j]);
+    }
 
-        const auto placed = placement.process ({filteredL, filteredR}, {inL[j], inR[j]},
-                                               {ambienceL[j], ambienceR[j]}, spread[j], mix[j], space[j]);
+    const auto finish = [&] (std::size_t j, const StereoPlacement::Gains& gains)
+    {
+        const auto placed = StereoPlacement::place (gains, {copyL[j], copyR[j]}, {inL[j], inR[j]},
+                                                    {ambienceL[j], ambienceR[j]}, space[j]);
         auto outL = placed.left;
         auto outR = placed.right;
 
@@ -295,23 +372,60 @@ void DoublerChain::processChunk (float* left, float* right, int n) noexcept
         outL = outL * trim[j];
         outR = outR * trim[j];
 
-        outL = outL + (inL[j] - outL) * bypass[j];
-        outR = outR + (inR[j] - outR) * bypass[j];
+        left[j] = outL + (inL[j] - outL) * bypass[j];
+        right[j] = outR + (inR[j] - outR) * bypass[j];
+    };
 
-        left[j] = outL;
-        right[j] = outR;
+    if (steadyPlacement)
+    {
+        const auto gains = placement.gainsFor (spread[0], mix[0]);
+        for (std::size_t j = 0; j < (std::size_t)n; ++j)
+            finish (j, gains);
+    }
+    else
+    {
+        for (std::size_t j = 0; j < (std::size_t)n; ++j)
+            finish (j, placement.gainsFor (spread[j], mix[j]));
+    }
 
-        averages.lr = averages.lr + ((double)outL * (double)outR - averages.lr) * alpha;
-        averages.ll = averages.ll + ((double)outL * (double)outL - averages.ll) * alpha;
-        averages.rr = averages.rr + ((double)outR * (double)outR - averages.rr) * alpha;
+    for (int j = 0; j < n; ++j)
+    {
+        const auto outL = (double)left[j];
+        const auto outR = (double)right[j];
+        averages.lr = averages.lr + (outL * outR - averages.lr) * alpha;
+        averages.ll = averages.ll + (outL * outL - averages.ll) * alpha;
+        averages.rr = averages.rr + (outR * outR - averages.rr) * alpha;
     }
 }
 
-void DoublerChain::runStatic (int n, bool audible) noexcept
+void DoublerChain::runStatic (int n, bool audible, bool steady) noexcept
 {
     // Two taps half a window apart sweep through the window, crossfaded with a raised cosine.
     const auto voice = [&] (StaticTaps& taps, const Chunk& delays, const Chunk& ratios, Chunk& out)
     {
+        if (!audible && steady)
+        {
+            // Not heard: only the phase moves on, by the same steps as below.
+            const auto w = windowFor (delays[0], maxWindow);
+            if (ratios[0] != taps.lastRatio || w != taps.lastWindow)
+            {
+                taps.lastRatio = ratios[0];
+                taps.lastWindow = w;
+                taps.step = (double)(1.0f - ratios[0]) / (double)w;
+            }
+
+            if (std::isfinite (taps.step))
+            {
+                for (int j = 0; j < n; ++j)
+                {
+                    taps.phase = taps.phase + taps.step;
+                    if (taps.phase >= 1.0 || taps.phase < 0.0)
+                        taps.phase = taps.phase - std::floor (taps.phase);
+                }
+            }
+            return;
+        }
+
         for (std::size_t j = 0; j < (std::size_t)n; ++j)
         {
             window[j] = windowFor (delays[j], maxWindow);
@@ -338,24 +452,21 @@ void DoublerChain::runStatic (int n, bool audible) noexcept
             return;
 
         for (std::size_t j = 0; j < (std::size_t)n; ++j)
+            gain[j] = 0.5f - 0.5f * cosine (twoPi * phase[j]);
+
+        for (std::size_t j = 0; j < (std::size_t)n; ++j)
         {
             const auto p = phase[j];
-            auto q = p + 0.5f;
-            if (q >= 1.0f)
-                q = q - 1.0f;
-
-            gain[j] = 0.5f - 0.5f * std::cos (twoPi * p);
+            const auto q = p + 0.5f >= 1.0f ? (p + 0.5f) - 1.0f : p + 0.5f;
             positionA[j] = delays[j] + (q - 0.5f) * window[j];
             positionB[j] = delays[j] + (p - 0.5f) * window[j];
         }
 
-        for (int j = 0; j < n; ++j)
-        {
-            const auto g = gain[(std::size_t)j];
-            const auto back = n - 1 - j;
-            out[(std::size_t)j] = voiceLine.read (positionA[(std::size_t)j], back) * (1.0f - g) +
-                                  voiceLine.read (positionB[(std::size_t)j], back) * g;
-        }
+        voiceLine.readRun (positionA.data(), n, tapA.data());
+        voiceLine.readRun (positionB.data(), n, tapB.data());
+
+        for (std::size_t j = 0; j < (std::size_t)n; ++j)
+            out[j] = tapA[j] * (1.0f - gain[j]) + tapB[j] * gain[j];
     };
 
     voice (staticLeft, delayLeft, ratioDown, staticL);
@@ -418,8 +529,7 @@ void DoublerChain::runDrift (int n, bool audible) noexcept
                 o.phase2 = o.phase2 - twoPi;
         }
 
-        for (int j = 0; j < n; ++j)
-            out[(std::size_t)j] = voiceLine.read (positionA[(std::size_t)j], n - 1 - j);
+        voiceLine.readRun (positionA.data(), n, out.data());
     };
 
     voice (driftLeft, delayLeft, driftL);

@@ -74,6 +74,9 @@ private:
             return cubic (data.data() + ((writeIndex - back - i - 3) & mask), 1.0f - (d - (float)i));
         }
 
+        // out[j] = read (positions[j], n - 1 - j): the reads of a chunk whose n samples were pushed.
+        void readRun (const float* positions, int n, float* out) const noexcept;
+
         // Catmull-Rom between y[1] (t = 0) and y[2] (t = 1).
         static float cubic (const float* y, float t) noexcept
         {
@@ -94,7 +97,8 @@ private:
     };
 
     void processChunk (float* left, float* right, int n) noexcept;
-    void runStatic (int n, bool audible) noexcept;
+    // steady: delays and ratios hold still over the chunk.
+    void runStatic (int n, bool audible, bool steady) noexcept;
     void runDrift (int n, bool audible) noexcept;
     void runReflections (int n) noexcept;
 
@@ -140,8 +144,9 @@ private:
 
     // Per-sample values of the chunk being processed.
     using Chunk = std::array<float, chunkSize>;
-    Chunk inL, inR, detune, delay, offset, spread, mix, space, drift, monoCheck, bypass, trim;
-    Chunk delayLeft, delayRight, ratioDown, ratioUp, feed;
-    Chunk staticL, staticR, driftL, driftR, ambienceL, ambienceR;
-    Chunk window, phase, gain, positionA, positionB;
+    Chunk inL{}, inR{}, detune{}, delay{}, offset{}, spread{}, mix{}, space{}, drift{}, monoCheck{}, bypass{},
+        trim{};
+    Chunk delayLeft{}, delayRight{}, ratioDown{}, ratioUp{}, feed{};
+    Chunk staticL{}, staticR{}, driftL{}, driftR{}, ambienceL{}, ambienceR{};
+    Chunk copyL{}, copyR{}, window{}, phase{}, gain{}, positionA{}, positionB{}, tapA{}, tapB{};
 };

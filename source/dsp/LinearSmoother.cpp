@@ -29,12 +29,14 @@ void LinearSmoother::setTargetValue (float value) noexcept
     step = (target - current) / (float)countdown;
 }
 
-void LinearSmoother::fill (float* dest, int numSamples) noexcept
+bool LinearSmoother::fill (float* dest, int numSamples) noexcept
 {
+    const auto steady = countdown <= 0;
     auto i = 0;
 
     for (; i < numSamples && countdown > 0; ++i)
         dest[i] = getNextValue();
 
     std::fill (dest + i, dest + numSamples, target);
+    return steady;
 }

@@ -30,8 +30,9 @@ public:
         return current;
     }
 
-    // The next numSamples values, as numSamples calls of getNextValue would give them.
-    void fill (float* dest, int numSamples) noexcept;
+    // The next numSamples values, as numSamples calls of getNextValue would give them. Returns true
+    // when they are all the target (no ramp was running).
+    bool fill (float* dest, int numSamples) noexcept;
 
     bool isSmoothing() const noexcept { return countdown > 0; }
     float getTargetValue() const noexcept { return target; }

@@ -17,14 +17,14 @@ void StereoPlacement::setSpread (float spread) noexcept
 {
     spreadBits = floatBits (spread);
     const auto theta = (1.0f - spread) * quarterPi;
-    cs = std::cos (theta);
-    sn = std::sin (theta);
+    gains.cs = std::cos (theta);
+    gains.sn = std::sin (theta);
 }
 
 void StereoPlacement::setMix (float mix) noexcept
 {
     mixBits = floatBits (mix);
     const auto phi = mix * quarterPi;
-    dryGain = std::cos (phi);
-    wetGain = std::sin (phi);
+    gains.dry = std::cos (phi);
+    gains.wet = std::sin (phi);
 }

@@ -12,12 +12,15 @@
 class StereoPlacement
 {
 public:
+    // The pan gains (cos and sin of the spread angle) and the mix gains.
+    struct Gains
+    {
+        float cs = 0.0f, sn = 0.0f, dry = 0.0f, wet = 0.0f;
+    };
+
     StereoPlacement() noexcept;
 
-    // copies: the left and right copy after their high cuts; dry: the input as
-    // it came in; ambience: the early reflections. Returns L and R.
-    StereoSample process (StereoSample copies, StereoSample dry, StereoSample ambience, float spread,
-                          float mix, float space) noexcept
+    const Gains& gainsFor (float spread, float mix) noexcept
     {
         if (floatBits (spread) != spreadBits)
             setSpread (spread);
@@ -25,12 +28,26 @@ public:
         if (floatBits (mix) != mixBits)
             setMix (mix);
 
+        return gains;
+    }
+
+    // copies: the left and right copy after their high cuts; dry: the input as
+    // it came in; ambience: the early reflections. Returns L and R.
+    static StereoSample place (const Gains& g, StereoSample copies, StereoSample dry, StereoSample ambience,
+                               float space) noexcept
+    {
         const auto a = copies.left;
         const auto b = copies.right;
         const auto e = 0.6f * space;
 
-        return {(sn * b + cs * a) * wetGain + dryGain * dry.left + e * ambience.left,
-                (cs * b + sn * a) * wetGain + dryGain * dry.right + e * ambience.right};
+        return {(g.sn * b + g.cs * a) * g.wet + g.dry * dry.left + e * ambience.left,
+                (g.cs * b + g.sn * a) * g.wet + g.dry * dry.right + e * ambience.right};
+    }
+
+    StereoSample process (StereoSample copies, StereoSample dry, StereoSample ambience, float spread,
+                          float mix, float space) noexcept
+    {
+        return place (gainsFor (spread, mix), copies, dry, ambience, space);
     }
 
 private:
@@ -38,6 +55,5 @@ private:
     void setMix (float mix) noexcept;
 
     std::uint32_t spreadBits = 0, mixBits = 0;
-    float cs = 0.0f, sn = 0.0f;
-    float dryGain = 0.0f, wetGain = 0.0f;
+    Gains gains;
 };
