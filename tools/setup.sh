@@ -21,6 +21,8 @@ packages=(
     fonts-dejavu-core fontconfig-config xvfb xauth
     # LV2 validation, demo audio and measurement
     lilv-utils sordi espeak-ng sox
+    # peer plug-ins for tools/bench-peers.sh, and profilers
+    calf-plugins mda-lv2 linux-perf valgrind
     # the LV2 test host: lilv and libsndfile, as lv2apply uses them
     liblilv-dev libsndfile1-dev
 )

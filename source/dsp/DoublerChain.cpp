@@ -106,15 +106,28 @@ void DoublerChain::Ring::push (const float* x, int n) noexcept
     }
 }
 
-void DoublerChain::Ring::addTap (float d, float gain, int n, float* sum) const noexcept
+void DoublerChain::Ring::readTaps (const std::array<float, numTaps>& delays, const float* gains, int n,
+                                   float* sum) const noexcept
 {
-    d = std::max (2.0f, std::min (d, maxDelay));
-    const auto i = (int)d;
-    const auto t = 1.0f - (d - (float)i);
-    const auto* y = data.data() + ((writeIndex - n + 1 - i - 3) & mask);
+    std::array<const float*, numTaps> y;
+    std::array<float, numTaps> t;
 
+    for (std::size_t k = 0; k < numTaps; ++k)
+    {
+        const auto d = std::max (2.0f, std::min (delays[k], maxDelay));
+        const auto i = (int)d;
+        t[k] = 1.0f - (d - (float)i);
+        y[k] = data.data() + ((writeIndex - n + 1 - i - 3) & mask);
+    }
+
+    // The taps summed in their order, as one read after another would.
     for (int j = 0; j < n; ++j)
-        sum[j] = cubic (y + j, t) * gain + sum[j];
+    {
+        auto s = 0.0f;
+        for (std::size_t k = 0; k < numTaps; ++k)
+            s = cubic (y[k] + j, t[k]) * gains[k] + s;
+        sum[j] = s;
+    }
 }
 
 void DoublerChain::Ring::readRun (const float* positions, int n, float* out) const noexcept
@@ -540,14 +553,8 @@ void DoublerChain::runReflections (int n) noexcept
 {
     reflectionLine.push (feed.data(), n);
 
-    std::fill (ambienceL.begin(), ambienceL.begin() + n, 0.0f);
-    std::fill (ambienceR.begin(), ambienceR.begin() + n, 0.0f);
-
-    for (std::size_t j = 0; j < tapTimeLeft.size(); ++j)
-    {
-        reflectionLine.addTap (tapTimeLeft[j], tapGainLeft[j], n, ambienceL.data());
-        reflectionLine.addTap (tapTimeRight[j], tapGainRight[j], n, ambienceR.data());
-    }
+    reflectionLine.readTaps (tapTimeLeft, tapGainLeft, n, ambienceL.data());
+    reflectionLine.readTaps (tapTimeRight, tapGainRight, n, ambienceR.data());
 
     allpass[0].process (ambienceL.data(), n);
     allpass[1].process (ambienceL.data(), n);

@@ -44,9 +44,8 @@ public:
     // Once per block, before process: new ramp targets; a changed cut-off redesigns its filters.
     void setSettings (const Settings& settings) noexcept;
 
-    // Processes in place. right may be null (one channel: the right input is the left one and the
-    // right result is dropped). Non-finite input samples are heard as silence. Returns the block's
-    // output peak.
+    // Processes both channels in place and returns the block's output peak. Non-finite input samples
+    // are heard as silence. The caller flushes denormals (the processor does for the whole block).
     float process (float* left, float* right, int numSamples) noexcept;
 
     Averages getAverages() const noexcept { return averages; }
@@ -54,6 +53,8 @@ public:
     static constexpr int chunkSize = 64;
 
 private:
+    static constexpr std::size_t numTaps = 6;
+
     // A power-of-two ring written twice (at i and i + size) so that a run of slots can be read
     // without wrapping. Reads clamp to the nominal ring of the plain delay line, so they give the
     // same sample however many slots of headroom the ring has.
@@ -85,8 +86,9 @@ private:
             const auto c = (y[3] - y[1]) * 0.5f + (b + (y[1] - y[2]));
             return ((c * t - (b + c)) * t + a) * t + y[1];
         }
-        // The fixed delay d read for each of the last n pushed samples, times gain, added into sum.
-        void addTap (float d, float gain, int n, float* sum) const noexcept;
+        // For each of the last n pushed samples, the sum of the fixed delays read times their gains.
+        void readTaps (const std::array<float, numTaps>& delays, const float* gains, int n,
+                       float* sum) const noexcept;
     };
 
     struct Allpass
@@ -134,7 +136,7 @@ private:
     DriftOscillators driftRight{1.07f, 2.3f, 2.1f, 0.4f};
 
     Ring reflectionLine;
-    std::array<float, 6> tapTimeLeft{}, tapTimeRight{};
+    std::array<float, numTaps> tapTimeLeft{}, tapTimeRight{};
     std::array<Allpass, 4> allpass; // left 1, left 2, right 1, right 2
     float lowpassCoeff = 0.0f, lowpassLeft = 0.0f, lowpassRight = 0.0f;
 
