@@ -329,8 +329,10 @@ void DoublerChain::processChunk (float* left, float* right, int n) noexcept
     }
 
     const auto steadyDetune = detuneCents.fill (detune.data(), n);
-    const auto steadyDelays = delaySamples.fill (delay.data(), n) & offsetSamples.fill (offset.data(), n);
-    const auto steadyPlacement = spreadAmount.fill (spread.data(), n) & mixAmount.fill (mix.data(), n);
+    const auto steadyDelay = delaySamples.fill (delay.data(), n);
+    const auto steadyOffset = offsetSamples.fill (offset.data(), n);
+    const auto steadySpread = spreadAmount.fill (spread.data(), n);
+    const auto steadyMix = mixAmount.fill (mix.data(), n);
     spaceAmount.fill (space.data(), n);
     const auto steadyDrift = driftAmount.fill (drift.data(), n);
     monoCheckAmount.fill (monoCheck.data(), n);
@@ -353,7 +355,7 @@ void DoublerChain::processChunk (float* left, float* right, int n) noexcept
     voiceLine.push (feed.data(), n);
 
     // A voice whose weight is exactly 0 is not heard; its phases still move on.
-    runStatic (n, !(steadyDrift && drift[0] == 1.0f), steadyDetune && steadyDelays);
+    runStatic (n, !(steadyDrift && drift[0] == 1.0f), steadyDetune && steadyDelay && steadyOffset);
     runDrift (n, !(steadyDrift && drift[0] == 0.0f));
     runReflections (n);
 
@@ -389,7 +391,7 @@ void DoublerChain::processChunk (float* left, float* right, int n) noexcept
         right[j] = outR + (inR[j] - outR) * bypass[j];
     };
 
-    if (steadyPlacement)
+    if (steadySpread && steadyMix)
     {
         const auto gains = placement.gainsFor (spread[0], mix[0]);
         for (std::size_t j = 0; j < (std::size_t)n; ++j)
