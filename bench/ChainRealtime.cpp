@@ -1,6 +1,6 @@
-// Real-time factor of the doubler chain: seconds of audio processed per second of CPU time, mono in
-// and stereo out in host blocks, as the plug-in runs it. tools/bench-peers.sh prints it next to peer
-// plug-ins measured in the same run.
+// Real-time factors of the doubler chain, mono in and stereo out in host blocks as the plug-in runs
+// it: seconds of audio per second of wall-clock time, then per second of the process's CPU time.
+// tools/bench-peers.sh prints them next to peer plug-ins measured in the same run.
 //
 //   bench_chain_realtime [--plain] static|drift SAMPLE_RATE [SECONDS [BLOCK_SIZE]]
 //
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,8 +41,13 @@ std::vector<float> voice (double sampleRate)
     return out;
 }
 
+struct Factors
+{
+    double wall, cpu;
+};
+
 template <typename Chain>
-double realtimeFactor (bool drift, double sampleRate, double seconds, int blockSize)
+Factors realtimeFactors (bool drift, double sampleRate, double seconds, int blockSize)
 {
     DoublerChain::Settings settings;
     settings.detune = 10.0f;
@@ -63,6 +69,7 @@ double realtimeFactor (bool drift, double sampleRate, double seconds, int blockS
     size_t position = 0;
     volatile float sink = 0.0f;
     const auto start = std::chrono::steady_clock::now();
+    const auto cpuStart = std::clock();
 
     for (long long done = 0; done < total; done += blockSize)
     {
@@ -78,8 +85,10 @@ double realtimeFactor (bool drift, double sampleRate, double seconds, int blockS
         sink = sink + chain.process (left.data(), right.data(), blockSize);
     }
 
+    const auto cpu = (double)(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return (double)total / sampleRate / elapsed.count();
+    const auto audio = (double)total / sampleRate;
+    return {audio / elapsed.count(), audio / cpu};
 }
 } // namespace
 
@@ -112,8 +121,8 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    const auto factor = plain ? realtimeFactor<ReferenceChain> (drift, sampleRate, seconds, blockSize)
-                              : realtimeFactor<DoublerChain> (drift, sampleRate, seconds, blockSize);
-    std::printf ("%.1f\n", factor);
+    const auto factors = plain ? realtimeFactors<ReferenceChain> (drift, sampleRate, seconds, blockSize)
+                               : realtimeFactors<DoublerChain> (drift, sampleRate, seconds, blockSize);
+    std::printf ("%.1f %.1f\n", factors.wall, factors.cpu);
     return 0;
 }

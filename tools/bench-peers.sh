@@ -12,6 +12,7 @@ build="${1:-$root/build}"
 rounds="${ROUNDS:-3}"
 seconds=60
 block=512
+rate=48000 # lv2bench's own sample rate
 calf="http://calf.sourceforge.net/plugins/MultiChorus"
 detune="http://drobilla.net/plugins/mda/Detune"
 
@@ -30,40 +31,59 @@ cmake --build "$build" --target bench_chain_realtime >/dev/null
 chain="$build/bench/bench_chain_realtime"
 
 declare -A best
-keep_best() { # row factor
+keep_best() { # key factor
     if [ -z "${best[$1]:-}" ] || awk -v a="$2" -v b="${best[$1]}" 'BEGIN { exit !(a > b) }'; then
         best[$1]="$2"
     fi
 }
 
-peer() { # uri -> real-time factor at lv2bench's 48 kHz
-    local frames=$((seconds * 48000)) time
-    time=$(lv2bench -b "$block" -n "$frames" "$1" | awk -v uri="$1" '$2 == uri { print $1 }')
-    [ -n "$time" ] || fail "lv2bench gave no figure for $1"
-    awk -v f="$frames" -v t="$time" 'BEGIN { printf "%.1f", f / 48000 / t }'
+cpu_seconds() { # command... -> user + system CPU seconds of the command
+    local TIMEFORMAT='%3U %3S' times
+    times=$({ time "$@" >/dev/null; } 2>&1)
+    awk -v t="$times" 'BEGIN { split(t, p, " "); printf "%.3f", p[1] + p[2] }'
 }
 
-rows=("Ostrane Zirel, Drift|48000|drift 48000" "Ostrane Zirel, Static|48000|static 48000"
+# lv2bench reports the wall-clock time of the plug-in's run() calls. Its CPU time is the whole
+# process's less that of a one-block run, which leaves out loading the LV2 world.
+peer() { # name uri
+    local frames=$((seconds * rate)) wall cpu startup
+    wall=$(lv2bench -b "$block" -n "$frames" "$2" | awk -v uri="$2" '$2 == uri { print $1 }')
+    [ -n "$wall" ] || fail "lv2bench gave no figure for $2"
+    keep_best "$1|wall" "$(awk -v s="$seconds" -v t="$wall" 'BEGIN { printf "%.1f", s / t }')"
+    cpu=$(cpu_seconds lv2bench -b "$block" -n "$frames" "$2")
+    startup=$(cpu_seconds lv2bench -b "$block" -n "$block" "$2")
+    keep_best "$1|cpu" "$(awk -v s="$seconds" -v c="$cpu" -v b="$startup" \
+        'BEGIN { d = c - b; if (d <= 0) d = 0.001; printf "%.1f", s / d }')"
+}
+
+ours=("Ostrane Zirel, Drift|48000|drift 48000" "Ostrane Zirel, Static|48000|static 48000"
       "Ostrane Zirel, Drift|192000|drift 192000" "Ostrane Zirel, Static|192000|static 192000")
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 for ((round = 1; round <= rounds; ++round)); do
-    for row in "${rows[@]}"; do
-        IFS='|' read -r name rate args <<<"$row"
+    for row in "${ours[@]}"; do
+        IFS='|' read -r name sampleRate args <<<"$row"
         # shellcheck disable=SC2086
-        keep_best "$name|$rate" "$("$chain" $args "$seconds" "$block")"
+        read -r wall cpu < <("$chain" $args "$seconds" "$block")
+        keep_best "$name|$sampleRate|wall" "$wall"
+        keep_best "$name|$sampleRate|cpu" "$cpu"
     done
-    keep_best "Calf Multi Chorus|48000" "$(peer "$calf")"
-    keep_best "MDA Detune|48000" "$(peer "$detune")"
+    peer "Calf Multi Chorus|$rate" "$calf"
+    peer "MDA Detune|$rate" "$detune"
 done
 
-calf_factor="${best[Calf Multi Chorus|48000]}"
-printf "%-24s %8s %12s %16s\n" "Processor" "Rate" "Real time" "vs Multi Chorus"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+calf_wall="${best[Calf Multi Chorus|$rate|wall]}"
+calf_cpu="${best[Calf Multi Chorus|$rate|cpu]}"
+
+printf "%-24s %7s %11s %9s %11s %9s\n" "Processor" "Rate" "Wall clock" "vs Calf" "CPU time" "vs Calf"
 for key in "Ostrane Zirel, Drift|48000" "Ostrane Zirel, Static|48000" "Ostrane Zirel, Drift|192000" \
-    "Ostrane Zirel, Static|192000" "Calf Multi Chorus|48000" "MDA Detune|48000"; do
-    IFS='|' read -r name rate <<<"$key"
-    printf "%-24s %8s %11sx %15sx\n" "$name" "$rate" "${best[$key]}" \
-        "$(awk -v a="${best[$key]}" -v b="$calf_factor" 'BEGIN { printf "%.2f", a / b }')"
+    "Ostrane Zirel, Static|192000" "Calf Multi Chorus|$rate" "MDA Detune|$rate"; do
+    IFS='|' read -r name sampleRate <<<"$key"
+    wall="${best[$key|wall]}"
+    cpu="${best[$key|cpu]}"
+    printf "%-24s %7s %10sx %8sx %10sx %8sx\n" "$name" "$sampleRate" "$wall" "$(ratio "$wall" "$calf_wall")" \
+        "$cpu" "$(ratio "$cpu" "$calf_cpu")"
 done
-echo "blocks of $block samples, ${seconds} s of audio per run, best of $rounds rounds;" \
+echo "real-time factors, best of $rounds rounds; blocks of $block samples, ${seconds} s of audio per run;" \
     "load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
