@@ -21,6 +21,8 @@ packages=(
     fonts-dejavu-core fontconfig-config xvfb xauth
     # LV2 validation, demo audio and measurement
     lilv-utils sordi espeak-ng sox
+    # LV2's own schemas, which the bundle is validated against
+    lv2-dev
     # the LV2 test host: lilv and libsndfile, as lv2apply uses them
     liblilv-dev libsndfile1-dev
 )
