@@ -15,10 +15,11 @@
 #include <lv2/urid/urid.h>
 #include <sndfile.h>
 
+#include "Lv2UridMap.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -26,27 +27,6 @@ namespace
 {
 constexpr int blockSize = 512;
 constexpr uint32_t atomCapacity = 65536;
-
-struct UridTable
-{
-    std::map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris;
-
-    static LV2_URID map (LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& table = *static_cast<UridTable*> (handle);
-        const auto [it, added] = table.ids.emplace (uri, (LV2_URID)table.uris.size() + 1);
-        if (added)
-            table.uris.emplace_back (uri);
-        return it->second;
-    }
-
-    static const char* unmap (LV2_URID_Unmap_Handle handle, LV2_URID urid)
-    {
-        const auto& table = *static_cast<UridTable*> (handle);
-        return urid >= 1 && urid <= table.uris.size() ? table.uris[urid - 1].c_str() : nullptr;
-    }
-};
 
 int fail (const std::string& message)
 {
@@ -97,9 +77,9 @@ int main (int argc, char** argv)
     if (plugin == nullptr)
         return fail (std::string ("no plug-in <") + pluginUri + "> on LV2_PATH");
 
-    UridTable urids;
-    LV2_URID_Map map{&urids, UridTable::map};
-    LV2_URID_Unmap unmap{&urids, UridTable::unmap};
+    Lv2UridMap urids;
+    auto& map = urids.map;
+    auto& unmap = urids.unmap;
 
     const int32_t maxBlock = blockSize;
     const float sampleRate = (float)inInfo.samplerate;

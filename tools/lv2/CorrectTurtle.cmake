@@ -27,10 +27,7 @@ correct(dsp.ttl
     # doap:maintainer and doap:release describe a doap:Project.
     "${tab}a lv2:Plugin ;\n" "${tab}a lv2:Plugin , doap:Project ;\n"
     # With no e-mail address JUCE writes an empty IRI, which names the Turtle file itself.
-    "${tab}${tab}foaf:mbox <> ;\n" ""
-    # Port properties belong to ports, not to the patch parameters; the scale points stay.
-    "${tab}lv2:portProperty lv2:enumeration , lv2:toggled ;\n" ""
-    "${tab}lv2:portProperty lv2:enumeration ;\n" "")
+    "${tab}${tab}foaf:mbox <> ;\n" "")
 
 correct(ui.ttl
     # ui:noUserResize is a feature and opts:interface extension data, not the other way round.
@@ -38,11 +35,11 @@ correct(ui.ttl
     "${tab}lv2:optionalFeature\n${tab}${tab}ui:resize ,\n${tab}${tab}opts:interface ,\n"
     "${tab}lv2:optionalFeature\n${tab}${tab}ui:resize ,\n${tab}${tab}ui:noUserResize ,\n")
 
-# The default preset stores the program number under a property that nothing defines.
+# The presets store the plug-in's state under a property that nothing defines.
 file(READ "${BUNDLE}/manifest.ttl" manifest)
-string(REGEX MATCH "<[^>]+:Program>" program "${manifest}")
-if(program AND NOT manifest MATCHES "rdf-syntax-ns#Property")
+string(REGEX MATCH "<[^>]+:StateString>" property "${manifest}")
+if(property AND NOT manifest MATCHES "rdf-syntax-ns#Property")
     file(APPEND "${BUNDLE}/manifest.ttl"
-        "\n${program}\n${tab}a <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n"
-        "${tab}<http://www.w3.org/2000/01/rdf-schema#label> \"Program\" .\n")
+        "\n${property}\n${tab}a <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n"
+        "${tab}<http://www.w3.org/2000/01/rdf-schema#label> \"State\" .\n")
 endif()
