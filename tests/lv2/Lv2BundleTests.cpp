@@ -157,6 +157,23 @@ TEST_F (Lv2Bundle, ListedAndDescribedByLilv)
     EXPECT_FALSE (info.output.contains ("Author Email")) << info.output;
 }
 
+TEST_F (Lv2Bundle, FiledAsAChorusPluginBesideLv2sSchemas)
+{
+    // Hosts load LV2's vocabularies too, where doap:Project (which the plug-in also is) is a class
+    // whose first label is "Prijekt": lilv must still file the plug-in by its LV2 class.
+    const auto path = folder.getChildFile ("lv2-path");
+    ASSERT_TRUE (path.createDirectory());
+    juce::Array<juce::File> bundles{bundle};
+    for (const auto& schema : lv2Schemas())
+        bundles.addIfNotAlreadyThere (juce::File (schema).getParentDirectory());
+    for (const auto& b : bundles)
+        ASSERT_TRUE (b.createSymbolicLink (path.getChildFile (b.getFileName()), false));
+
+    const auto info = runCommand ({"env", "LV2_PATH=" + path.getFullPathName(), "lv2info", pluginUri});
+    EXPECT_EQ (info.exitCode, 0) << info.output;
+    EXPECT_TRUE (info.output.contains ("Class:             Chorus Plugin\n")) << info.output;
+}
+
 TEST_F (Lv2Bundle, RunsAtDefaultsLikeTheVst3ThroughZirelRender)
 {
     // The demo voice (mono), and a stereo signal at another rate.

@@ -1,5 +1,5 @@
-# Puts right the few statements in JUCE 7.0.5's generated LV2 Turtle that LV2's own schemas reject
-# (sord_validate), without changing what hosts read. Run after JUCE writes the files:
+# Puts right the statements in JUCE 7.0.5's generated LV2 Turtle that LV2's own schemas reject
+# (sord_validate), and names the plug-in's LV2 class. Run after JUCE writes the files:
 #     cmake -DBUNDLE=<path to the .lv2 folder> -P CorrectTurtle.cmake
 # Each change applies only where JUCE's text is found, so a second run changes nothing; the LV2
 # bundle test validates the result.
@@ -24,8 +24,10 @@ endfunction()
 set(tab "\t")
 
 correct(dsp.ttl
-    # doap:maintainer and doap:release describe a doap:Project.
-    "${tab}a lv2:Plugin ;\n" "${tab}a lv2:Plugin , doap:Project ;\n"
+    # A doubler mixes delayed, detuned copies of its input with it: what LV2 calls a chorus, so
+    # hosts file it beside other choruses and doublers. doap:maintainer and doap:release describe
+    # a doap:Project.
+    "${tab}a lv2:Plugin ;\n" "${tab}a lv2:ChorusPlugin , doap:Project ;\n"
     # With no e-mail address JUCE writes an empty IRI, which names the Turtle file itself.
     "${tab}${tab}foaf:mbox <> ;\n" "")
 
