@@ -57,9 +57,6 @@ public:
     std::string rangeOf (const std::string& parameterUri);
     std::map<float, std::string> scalePointsOf (const std::string& parameterUri);
 
-    LilvWorld* getWorld() const { return world; }
-    const LilvPlugin* getPlugin() const { return plugin; }
-
 private:
     static constexpr uint32_t blockSize = 256;
     static constexpr uint32_t atomCapacity = 65536;
