@@ -76,7 +76,7 @@ TEST_F (Lv2Bundle, TurtlePassesSordValidateAgainstTheLv2Schemas)
         command.add (schema.getFullPathName());
 
     const auto ours = bundle.findChildFiles (juce::File::findFiles, false, "*.ttl");
-    ASSERT_EQ (ours.size(), 3); // manifest, dsp and ui
+    ASSERT_EQ (ours.size(), 4); // manifest, dsp, ui and presets
     for (const auto& file : ours)
         command.add (file.getFullPathName());
 
