@@ -85,6 +85,35 @@ std::array<float, numParameters> farFrom (const FactoryPreset& preset)
     return values;
 }
 
+// What VST3PluginFormat::setStateFromVSTPresetFile does; JUCE 7 deprecates that name for this.
+bool loadPresetFile (juce::AudioPluginInstance& instance, const juce::MemoryBlock& data)
+{
+    struct Loader : juce::ExtensionsVisitor
+    {
+        explicit Loader (const juce::MemoryBlock& d) : data (d) {}
+        void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (data); }
+        const juce::MemoryBlock& data;
+        bool loaded = false;
+    };
+
+    Loader loader (data);
+    instance.getExtensions (loader);
+    return loader.loaded;
+}
+
+juce::MemoryBlock savePresetFile (juce::AudioPluginInstance& instance)
+{
+    struct Saver : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { data = client.getPreset(); }
+        juce::MemoryBlock data;
+    };
+
+    Saver saver;
+    instance.getExtensions (saver);
+    return saver.data;
+}
+
 juce::MemoryBlock presetFile (const FactoryPreset& preset)
 {
     juce::MemoryBlock data;
@@ -132,8 +161,11 @@ TEST (FactoryPresetFiles, EachLoadsThroughVst3HostingAndSetsExactlyTheTableValue
 
         const auto data = presetFile (preset);
         ASSERT_FALSE (data.isEmpty());
-        ASSERT_TRUE (juce::VST3PluginFormat::setStateFromVSTPresetFile (instance.get(), data));
+        ASSERT_TRUE (loadPresetFile (*instance, data));
         expectValues (*instance, preset.values);
+
+        // The file holds exactly the bytes the module itself saves for these values.
+        EXPECT_EQ (savePresetFile (*instance), data);
     }
 }
 
@@ -146,6 +178,7 @@ TEST (FactoryPresetFiles, DamagedFilesChangeNothing)
     const auto original = presetFile (factoryPresets.back());
     ASSERT_GT (original.getSize(), 100u);
     const auto size = original.getSize();
+    const size_t chunkListSize = 4 + 4 + 2 * (4 + 8 + 8); // "List", count, component and controller
 
     // The file starts with "VST3", a version, the class identifier in 32 hexadecimal characters
     // and the offset of the chunk list.
@@ -163,7 +196,8 @@ TEST (FactoryPresetFiles, DamagedFilesChangeNothing)
         {"empty", truncatedTo (0)},
         {"header only", truncatedTo (48)},
         {"cut in the state", truncatedTo (size / 2)},
-        {"last byte missing", truncatedTo (size - 1)},
+        {"chunk list missing", truncatedTo (size - chunkListSize)},
+        {"cut in the chunk list", truncatedTo (size - chunkListSize / 2)},
         {"another class identifier", [] (juce::MemoryBlock& b) { b[8] = b[8] == 'A' ? 'B' : 'A'; }},
         {"chunk list beyond the end",
          [size] (juce::MemoryBlock& b)
@@ -177,13 +211,13 @@ TEST (FactoryPresetFiles, DamagedFilesChangeNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ASSERT_TRUE (juce::VST3PluginFormat::setStateFromVSTPresetFile (instance.get(), presetFile (loaded)));
+        ASSERT_TRUE (loadPresetFile (*instance, presetFile (loaded)));
         const auto before = pluginBlock (*instance);
         ASSERT_FALSE (before.isEmpty());
 
         auto damaged = original;
         c.damage (damaged);
-        EXPECT_FALSE (juce::VST3PluginFormat::setStateFromVSTPresetFile (instance.get(), damaged));
+        EXPECT_FALSE (loadPresetFile (*instance, damaged));
         EXPECT_EQ (pluginBlock (*instance), before);
         expectValues (*instance, loaded.values);
     }

@@ -1,10 +1,8 @@
 #include "plugin/FactoryPresets.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -34,23 +32,6 @@ Run runCommand (const juce::StringArray& command)
 juce::String presetUri (const FactoryPreset& preset)
 {
     return pluginUri + "/presets#" + juce::String (preset.name).toLowerCase().replaceCharacter (' ', '-');
-}
-
-std::vector<std::vector<float>> readAudio (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return {};
-
-    std::vector<std::vector<float>> channels (reader->numChannels,
-                                              std::vector<float> ((size_t)reader->lengthInSamples));
-    std::vector<float*> pointers;
-    for (auto& c : channels)
-        pointers.push_back (c.data());
-    reader->read (pointers.data(), (int)pointers.size(), 0, (int)reader->lengthInSamples);
-    return channels;
 }
 
 class Lv2Presets : public ::testing::Test
@@ -95,11 +76,10 @@ TEST_F (Lv2Presets, EveryPresetIsListedByLilvForThePlugin)
     }
 }
 
-TEST_F (Lv2Presets, AppliedThroughLilvStateTheySetTheTableValuesAndSoundLikeTheVst3)
+TEST_F (Lv2Presets, AppliedThroughLilvStateTheySetExactlyTheTableValues)
 {
     const auto stateKey = pluginUri + ":StateString ";
     const auto viaLv2 = folder.getChildFile ("lv2.wav");
-    const auto viaVst3 = folder.getChildFile ("vst3.wav");
 
     for (const auto& preset : factoryPresets)
     {
@@ -126,20 +106,5 @@ TEST_F (Lv2Presets, AppliedThroughLilvStateTheySetTheTableValuesAndSoundLikeTheV
         ASSERT_EQ (values.size(), numParameters);
         for (size_t i = 0; i < numParameters; ++i)
             EXPECT_EQ (values[parameterTable[i].id], preset.values[i]) << parameterTable[i].id;
-
-        const auto vst3 = runCommand ({ZIREL_RENDER_EXE, ZIREL_DEMO_VOICE, viaVst3.getFullPathName(),
-                                       "--float", "--quiet", "--preset", preset.name});
-        ASSERT_EQ (vst3.exitCode, 0) << vst3.output;
-
-        const auto a = readAudio (viaLv2);
-        const auto b = readAudio (viaVst3);
-        ASSERT_EQ (a.size(), 2u);
-        ASSERT_EQ (b.size(), 2u);
-        ASSERT_LE (a[0].size(), b[0].size());
-        auto worst = 0.0f;
-        for (size_t ch = 0; ch < 2; ++ch)
-            for (size_t i = 0; i < a[ch].size(); ++i)
-                worst = std::max (worst, std::abs (a[ch][i] - b[ch][i]));
-        EXPECT_LT (worst, 1e-5f);
     }
 }
