@@ -117,7 +117,7 @@ TEST_F (Lv2Bundle, TurtlePassesSordValidateAgainstTheLv2Schemas)
         ASSERT_TRUE (copy.deleteRecursively() && copy.createDirectory());
 
         const auto ours = bundle.findChildFiles (juce::File::findFiles, false, "*.ttl");
-        for (const auto* name : {"manifest.ttl", "dsp.ttl", "ui.ttl"})
+        for (const auto* name : {"manifest.ttl", "dsp.ttl", "ui.ttl", "presets.ttl"})
             ASSERT_TRUE (bundle.getChildFile (name).existsAsFile()) << name;
         juce::Array<juce::File> copies;
         for (const auto& file : ours)
