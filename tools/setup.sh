@@ -17,10 +17,14 @@ packages=(
     juce-modules-source libxcursor-dev libasound2-dev libjack-jackd2-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
     libflac-dev libvorbis-dev libogg-dev
+    # applies tools/lv2/juce-lv2-client.patch to JUCE's LV2 client at build time
+    patch
     # text rendering and headless display for editor tests
     fonts-dejavu-core fontconfig-config xvfb xauth
     # LV2 validation, demo audio and measurement
     lilv-utils sordi espeak-ng sox
+    # LV2's own schemas, which the bundle is validated against
+    lv2-dev
     # peer plug-ins for tools/bench-peers.sh, and profilers
     calf-plugins mda-lv2 linux-perf valgrind
     # the LV2 test host: lilv and libsndfile, as lv2apply uses them

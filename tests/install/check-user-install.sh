@@ -14,6 +14,9 @@ cmake --install "$build_dir" --prefix "$home" > /dev/null
 vst3="$home/.vst3/Ostrane Zirel.vst3"
 test -f "$vst3/Contents/x86_64-linux/Ostrane Zirel.so" || { echo "no VST3 module under $vst3"; exit 1; }
 test -f "$home/.lv2/Ostrane Zirel.lv2/manifest.ttl" || { echo "no LV2 bundle under $home/.lv2"; exit 1; }
+presets="$(find "$home/.vst3/presets/Ostrane/Ostrane Zirel" -name '*.vstpreset' 2> /dev/null | wc -l)"
+[ "$presets" -ge 8 ] || { echo "$presets factory presets under $home/.vst3/presets/Ostrane/Ostrane Zirel"; exit 1; }
+test -f "$home/.lv2/Ostrane Zirel.lv2/presets.ttl" || { echo "no LV2 presets in the installed bundle"; exit 1; }
 test -x "$home/.local/bin/zirel-render" || { echo "no zirel-render in $home/.local/bin"; exit 1; }
 
 listed="$(LV2_PATH="$home/.lv2" lv2ls)"

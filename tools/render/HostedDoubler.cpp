@@ -91,6 +91,17 @@ juce::Result HostedDoubler::setParameter (const juce::String& id, const juce::St
     return juce::Result::ok();
 }
 
+juce::Result HostedDoubler::applyPreset (const FactoryPreset& preset)
+{
+    for (size_t i = 0; i < numParameters; ++i)
+        if (auto result = setParameter (parameterTable[i].id,
+                                        ParameterTextForm::format (parameterTable[i], preset.values[i]));
+            result.failed())
+            return result;
+
+    return juce::Result::ok();
+}
+
 juce::Result HostedDoubler::loadState (const juce::MemoryBlock& block)
 {
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
@@ -137,6 +148,19 @@ juce::Result HostedDoubler::saveState (juce::MemoryBlock& block)
 
     block = juce::MemoryBlock (bytes, (size_t)textLength + 9);
     return juce::Result::ok();
+}
+
+juce::MemoryBlock HostedDoubler::getVst3PresetFile() const
+{
+    struct PresetVisitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { preset = client.getPreset(); }
+        juce::MemoryBlock preset;
+    };
+
+    PresetVisitor visitor;
+    instance->getExtensions (visitor);
+    return visitor.preset;
 }
 
 juce::Result HostedDoubler::prepare (int numInputChannels, double sampleRate, int blockSize)

@@ -56,6 +56,11 @@ int main (int argc, char* argv[])
                 std::cout << RenderOptions::usage();
                 return 0;
             }
+            if (options.presetListRequested)
+            {
+                std::cout << RenderOptions::presetList();
+                return 0;
+            }
 
             RenderJob job (options);
             if (const auto result = job.run(); result.failed())

@@ -11,6 +11,9 @@ struct ParameterTextForm
 {
     static bool accepts (const ParameterSpec& entry, const juce::String& text);
 
+    // The accepted text that reads back as the raw value.
+    static juce::String format (const ParameterSpec& entry, float value);
+
     // How the accepted texts look, for an error message.
     static juce::String describe (const ParameterSpec& entry);
 };

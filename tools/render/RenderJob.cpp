@@ -124,6 +124,10 @@ juce::Result RenderJob::run()
             return juce::Result::fail (options.stateToLoad.getFullPathName() + ": " +
                                        result.getErrorMessage());
 
+    if (options.preset != nullptr)
+        if (auto result = doubler->applyPreset (*options.preset); result.failed())
+            return result;
+
     for (const auto& [id, text] : options.settings)
         if (auto result = doubler->setParameter (id, text); result.failed())
             return result;

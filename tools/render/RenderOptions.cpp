@@ -24,6 +24,19 @@ juce::File resolvePath (const juce::String& text)
     return juce::File::getCurrentWorkingDirectory().getChildFile (text.startsWithChar ('~') ? "./" + text
                                                                                             : text);
 }
+const FactoryPreset& findPreset (const juce::String& name)
+{
+    juce::StringArray names;
+    for (const auto& preset : factoryPresets)
+    {
+        if (name.equalsIgnoreCase (preset.name))
+            return preset;
+        names.add (preset.name);
+    }
+
+    failUsage ("no factory preset is called \"" + name +
+               "\"; the presets are: " + names.joinIntoString (", "));
+}
 } // namespace
 
 // Taken apart by hand: juce::ArgumentList trims and unquotes every argument, which would change paths.
@@ -48,6 +61,10 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args, const juce::F
             options.helpRequested = true;
         else if (text == "--plugin")
             options.plugin = resolvePath (nextValue());
+        else if (text == "--preset")
+            options.preset = &findPreset (nextValue());
+        else if (text == "--list-presets")
+            options.presetListRequested = true;
         else if (text == "--state")
             options.stateToLoad = resolvePath (nextValue());
         else if (text == "--save-state")
@@ -84,8 +101,11 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args, const juce::F
             positional.add (text);
     }
 
-    if (options.helpRequested)
+    if (options.helpRequested || options.presetListRequested)
         return options;
+
+    if (options.preset != nullptr && options.stateToLoad != juce::File())
+        failUsage ("--preset and --state both set every parameter; give one of them");
 
     if (positional.size() != 2)
         failUsage ("expected an input file and an output file");
@@ -114,7 +134,9 @@ tail. The output's format follows its extension (.wav, .aif/.aiff, .flac), 24-bi
 Options:
   --plugin PATH       the VST3 bundle to load (default: the one from the build)
   --set ID=VALUE      set a parameter from its text, e.g. --set mode=Static --set detune=12
-                      --set bypass=on (repeatable; applied after --state)
+                      --set bypass=on (repeatable; applied after --preset or --state)
+  --preset NAME       start from a factory preset (any letter case; see --list-presets)
+  --list-presets      list the factory presets and what each is for
   --state FILE        load a saved state block first
   --save-state FILE   write the state block the render used
   --block N           block size in samples (default 512)
@@ -124,4 +146,12 @@ Options:
 
 Parameters:)") +
            listParameters() + "\n";
+}
+
+juce::String RenderOptions::presetList()
+{
+    juce::String list;
+    for (const auto& preset : factoryPresets)
+        list << juce::String (preset.name).paddedRight (' ', 20) << preset.purpose << "\n";
+    return list;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/FactoryPresets.h"
+
 #include <juce_core/juce_core.h>
 
 #include <utility>
@@ -13,15 +15,20 @@ struct RenderOptions
     juce::File plugin;
     juce::File stateToLoad;
     juce::File stateToSave;
+    const FactoryPreset* preset = nullptr;
     std::vector<std::pair<juce::String, juce::String>> settings;
     int blockSize = 512;
     bool floatOutput = false;
     bool quiet = false;
     bool helpRequested = false;
+    bool presetListRequested = false;
 
     // The arguments exactly as given (argv without the program), decoded as UTF-8; stops with
     // ConsoleApplication::fail (exit code 2) on anything it cannot read.
     static RenderOptions parse (const juce::StringArray& arguments, const juce::File& defaultPlugin);
 
     static juce::String usage();
+
+    // One line per factory preset: its name and what it is for.
+    static juce::String presetList();
 };
