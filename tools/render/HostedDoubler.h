@@ -24,7 +24,8 @@ public:
     // The plug-in's own state block, as it sits inside every host's saved component state.
     juce::Result saveState (juce::MemoryBlock& block);
 
-    // Mono or stereo in, stereo out.
+    // Mono or stereo in, stereo out. Prepare and release may be called from any thread while the
+    // message thread runs its dispatch loop; process runs on the calling thread.
     juce::Result prepare (int numInputChannels, double sampleRate, int blockSize);
     void process (juce::AudioBuffer<float>& buffer);
     void release();
