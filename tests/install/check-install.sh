@@ -1,28 +1,70 @@
 #!/usr/bin/env bash
-# Installs into a scratch home folder, never the real one, and checks that every piece lands
-# where hosts and the shell look for it and works from there.
+# Installs into a scratch folder, never the real home or /usr/local, and checks that every piece
+# lands where hosts, desktops and the shell look for it and works from there.
+#   user:   cmake --install --prefix ~   (the scratch folder is HOME)
+#   system: cmake --install --prefix P   (any prefix other than the home folder)
 set -euo pipefail
 
 build_dir="$1"
 uri="$2"
+layout="$3"
 
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home"
+mkdir -p "$HOME"
 
-cmake --install "$build_dir" --prefix "$home" > /dev/null
+case "$layout" in
+    user)
+        prefix="$HOME"
+        vst3_dir="$prefix/.vst3" lv2_dir="$prefix/.lv2" bin_dir="$prefix/.local/bin"
+        data_dir="$prefix/.local/share" icon="$prefix/.local/share/icons/ostrane-zirel.png"
+        ;;
+    system)
+        prefix="$scratch/usr"
+        vst3_dir="$prefix/lib/vst3" lv2_dir="$prefix/lib/lv2" bin_dir="$prefix/bin"
+        data_dir="$prefix/share" icon="$prefix/share/pixmaps/ostrane-zirel.png"
+        ;;
+    *) echo "unknown layout $layout"; exit 2 ;;
+esac
 
-vst3="$home/.vst3/Ostrane Zirel.vst3"
-test -f "$vst3/Contents/x86_64-linux/Ostrane Zirel.so" || { echo "no VST3 module under $vst3"; exit 1; }
-test -f "$home/.lv2/Ostrane Zirel.lv2/manifest.ttl" || { echo "no LV2 bundle under $home/.lv2"; exit 1; }
-test -x "$home/.local/bin/zirel-render" || { echo "no zirel-render in $home/.local/bin"; exit 1; }
+cmake --install "$build_dir" --prefix "$prefix" > /dev/null
 
-listed="$(LV2_PATH="$home/.lv2" lv2ls)"
+vst3="$vst3_dir/Ostrane Zirel.vst3"
+expected=(
+    "$vst3/Contents/x86_64-linux/Ostrane Zirel.so"
+    "$lv2_dir/Ostrane Zirel.lv2/manifest.ttl"
+    "$bin_dir/zirel-render"
+    "$bin_dir/ostrane-zirel"
+    "$data_dir/applications/ostrane-zirel.desktop"
+    "$icon"
+    "$data_dir/man/man1/zirel-render.1.gz"
+    "$data_dir/man/man1/ostrane-zirel.1.gz"
+    "$data_dir/doc/ostrane-zirel/copyright"
+)
+for f in "${expected[@]}"; do
+    test -f "$f" || { echo "missing after a $layout install: $f"; find "$scratch" | sort; exit 1; }
+done
+test -x "$bin_dir/zirel-render" -a -x "$bin_dir/ostrane-zirel" || { echo "programs not executable"; exit 1; }
+
+# Nothing of the other layout: no per-user folders under a system prefix and the reverse.
+if [ "$layout" = system ]; then
+    leftovers="$(find "$scratch" -name .vst3 -o -name .lv2 -o -name .local)"
+else
+    leftovers="$(find "$scratch" -path '*/lib/vst3' -o -path '*/lib/lv2' -o -path '*/bin' ! -path '*/.local/bin')"
+fi
+[ -z "$leftovers" ] || { echo "the $layout install also wrote: $leftovers"; exit 1; }
+
+desktop_exec="$(sed -n 's/^Exec=//p' "$data_dir/applications/ostrane-zirel.desktop")"
+[ -x "$bin_dir/$desktop_exec" ] || { echo "the desktop entry starts '$desktop_exec', which was not installed"; exit 1; }
+
+listed="$(LV2_PATH="$lv2_dir" lv2ls)"
 [ "$listed" = "$uri" ] || { echo "lv2ls on the installed folder lists '$listed'"; exit 1; }
 
 # The installed renderer with the installed module.
-sox -n -r 44100 -c 1 -b 16 "$home/tone.wav" synth 0.5 sine 300 gain -6
-HOME="$home" "$home/.local/bin/zirel-render" --plugin "$vst3" --quiet "$home/tone.wav" "$home/tone-doubled.wav" > /dev/null
-channels="$(soxi -c "$home/tone-doubled.wav")"
+sox -n -r 44100 -c 1 -b 16 "$scratch/tone.wav" synth 0.5 sine 300 gain -6
+"$bin_dir/zirel-render" --plugin "$vst3" --quiet "$scratch/tone.wav" "$scratch/tone-doubled.wav" > /dev/null
+channels="$(soxi -c "$scratch/tone-doubled.wav")"
 [ "$channels" = 2 ] || { echo "the installed zirel-render wrote $channels channels"; exit 1; }
 
-echo "installed and working under a scratch home folder"
+echo "$layout install: every piece in place and working"
