@@ -18,12 +18,12 @@ case "$layout" in
     user)
         prefix="$HOME"
         vst3_dir="$prefix/.vst3" lv2_dir="$prefix/.lv2" bin_dir="$prefix/.local/bin"
-        data_dir="$prefix/.local/share" icon="$prefix/.local/share/icons/ostrane-zirel.png"
+        data_dir="$prefix/.local/share" icon="$data_dir/icons/hicolor/256x256/apps/ostrane-zirel.png"
         ;;
     system)
         prefix="$scratch/usr"
         vst3_dir="$prefix/lib/vst3" lv2_dir="$prefix/lib/lv2" bin_dir="$prefix/bin"
-        data_dir="$prefix/share" icon="$prefix/share/pixmaps/ostrane-zirel.png"
+        data_dir="$prefix/share" icon="$data_dir/icons/hicolor/256x256/apps/ostrane-zirel.png"
         ;;
     *) echo "unknown layout $layout"; exit 2 ;;
 esac

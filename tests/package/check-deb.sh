@@ -24,7 +24,7 @@ expected=(
     "./usr/bin/zirel-render"
     "./usr/bin/ostrane-zirel"
     "./usr/share/applications/ostrane-zirel.desktop"
-    "./usr/share/pixmaps/ostrane-zirel.png"
+    "./usr/share/icons/hicolor/256x256/apps/ostrane-zirel.png"
     "./usr/share/man/man1/zirel-render.1.gz"
     "./usr/share/doc/ostrane-zirel/copyright"
     "./usr/share/doc/ostrane-zirel/changelog.gz"

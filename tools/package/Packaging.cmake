@@ -9,8 +9,8 @@
 #   LV2                 ~/.lv2                              PREFIX/lib/lv2
 #   programs            ~/.local/bin                        PREFIX/bin
 #   desktop entry       ~/.local/share/applications         PREFIX/share/applications
-#   icon                ~/.local/share/icons                PREFIX/share/pixmaps
-#   manual, licences    ~/.local/share/man, .../doc         PREFIX/share/man, PREFIX/share/doc
+#   icon, manual pages  ~/.local/share/icons, .../man        PREFIX/share/icons, PREFIX/share/man
+#   copyright, licences ~/.local/share/doc                  PREFIX/share/doc
 
 set(ZIREL_PACKAGE_NAME ostrane-zirel)
 set(ZIREL_PACKAGE_FILES "${CMAKE_CURRENT_LIST_DIR}")
@@ -23,13 +23,11 @@ install(CODE [[
         set(ZIREL_LV2_DIR .lv2)
         set(ZIREL_BIN_DIR .local/bin)
         set(ZIREL_DATA_DIR .local/share)
-        set(ZIREL_ICON_DIR .local/share/icons)
     else()
         set(ZIREL_VST3_DIR lib/vst3)
         set(ZIREL_LV2_DIR lib/lv2)
         set(ZIREL_BIN_DIR bin)
         set(ZIREL_DATA_DIR share)
-        set(ZIREL_ICON_DIR share/pixmaps)
     endif()
     message(STATUS "Layout for ${CMAKE_INSTALL_PREFIX}: VST3 in ${ZIREL_VST3_DIR}, LV2 in ${ZIREL_LV2_DIR}, programs in ${ZIREL_BIN_DIR}")
 ]])
@@ -42,8 +40,9 @@ install(PROGRAMS "$<TARGET_FILE:OstraneZirel_Standalone>" DESTINATION "\${ZIREL_
     RENAME ${ZIREL_PACKAGE_NAME})
 install(FILES "${ZIREL_PACKAGE_FILES}/${ZIREL_PACKAGE_NAME}.desktop"
     DESTINATION "\${ZIREL_DATA_DIR}/applications")
-install(FILES "${PROJECT_SOURCE_DIR}/resources/images/Emblem.png"
-    DESTINATION "\${ZIREL_ICON_DIR}" RENAME ${ZIREL_PACKAGE_NAME}.png)
+# The emblem on a tile, drawn by tools/make-artwork.py.
+install(FILES "${ZIREL_PACKAGE_FILES}/${ZIREL_PACKAGE_NAME}.png"
+    DESTINATION "\${ZIREL_DATA_DIR}/icons/hicolor/256x256/apps")
 
 # Manual pages and changelog compressed as Debian wants them: gzip -9, no name or time stamp.
 set(ZIREL_COMPRESSED_DOCS "${CMAKE_BINARY_DIR}/package")
