@@ -64,6 +64,7 @@ install(FILES "${ZIREL_PACKAGE_FILES}/copyright" "${ZIREL_COMPRESSED_DOCS}/chang
 
 # Stripped on request (cmake --install --strip, and always for the package), as Debian strips:
 # no symbols beyond those the modules export, no comment or note sections.
+install(CODE "set(zirel_strip \"${CMAKE_STRIP}\")")
 install(CODE [[
     if(CMAKE_INSTALL_DO_STRIP)
         set(zirel_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
@@ -71,11 +72,11 @@ install(CODE [[
             "${zirel_root}/${ZIREL_VST3_DIR}/Ostrane Zirel.vst3/Contents/*/*.so"
             "${zirel_root}/${ZIREL_LV2_DIR}/Ostrane Zirel.lv2/*.so")
         foreach(zirel_file IN LISTS zirel_modules)
-            execute_process(COMMAND "${CMAKE_STRIP}" --remove-section=.comment --remove-section=.note
+            execute_process(COMMAND "${zirel_strip}" --remove-section=.comment --remove-section=.note
                 --strip-unneeded "${zirel_file}" COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
         foreach(zirel_file zirel-render ostrane-zirel)
-            execute_process(COMMAND "${CMAKE_STRIP}" --remove-section=.comment --remove-section=.note
+            execute_process(COMMAND "${zirel_strip}" --remove-section=.comment --remove-section=.note
                 "${zirel_root}/${ZIREL_BIN_DIR}/${zirel_file}" COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
     endif()

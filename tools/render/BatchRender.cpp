@@ -23,6 +23,8 @@ struct FileRender
 {
     std::unique_ptr<RenderJob> job;
     juce::Result result = juce::Result::ok();
+    double sampleRate = 0.0;
+    juce::int64 plannedFrames = 0; // input and tail, as the progress bar counts them
     std::string report;
 };
 
@@ -73,9 +75,9 @@ int BatchRender::run (std::ostream& out, std::ostream& err)
         if (file.result.wasOk())
         {
             toRender.push_back (i);
-            totalFrames += file.job->getInputFrames();
-            inputSeconds += (double)file.job->getInputFrames() / file.job->getSampleRate();
-            maxRate = std::max (maxRate, file.job->getSampleRate());
+            file.sampleRate = file.job->getSampleRate();
+            inputSeconds += (double)file.job->getInputFrames() / file.sampleRate;
+            maxRate = std::max (maxRate, file.sampleRate);
         }
         file.job->closeInput();
     }
@@ -97,10 +99,13 @@ int BatchRender::run (std::ostream& out, std::ostream& err)
     }
 
     // The tail is the same length of time after every file.
-    if (!doublers.empty())
-        for (const auto i : toRender)
-            totalFrames +=
-                (juce::int64)std::ceil (doublers.front()->getTailSeconds() * files[i].job->getSampleRate());
+    for (const auto i : toRender)
+    {
+        auto& file = files[i];
+        file.plannedFrames = file.job->getInputFrames() +
+                             (juce::int64)std::ceil (doublers.front()->getTailSeconds() * file.sampleRate);
+        totalFrames += file.plannedFrames;
+    }
 
     std::atomic<juce::int64> framesDone{0};
     std::atomic<size_t> nextFile{0};
@@ -121,6 +126,9 @@ int BatchRender::run (std::ostream& out, std::ostream& err)
                             file.result = juce::Result::fail ("interrupted");
                         else if (file.result = file.job->check(); file.result.wasOk())
                             file.result = file.job->render (*doubler, &framesDone);
+
+                        // A file ended early, or a tail a frame off the plan, moves the bar to its share.
+                        framesDone += file.plannedFrames - file.job->getFramesRendered();
 
                         if (file.result.wasOk())
                         {

@@ -332,6 +332,7 @@ juce::Result RenderJob::render (HostedDoubler& doubler, std::atomic<juce::int64>
                 break;
             }
 
+            framesRendered += frames;
             if (sharedProgress != nullptr)
                 sharedProgress->fetch_add (frames);
             else

@@ -25,6 +25,7 @@ public:
     juce::Result check();
     void closeInput();
     juce::int64 getInputFrames() const { return inputFrames; }
+    juce::int64 getFramesRendered() const { return framesRendered; }
     double getSampleRate() const;
 
     // Renders through a doubler that is loaded and set up already. The frames done are added to
@@ -48,7 +49,7 @@ private:
     juce::AudioFormat* outputFormat = nullptr;
 
     WholeFileMeter inputMeter, outputMeter;
-    juce::int64 inputFrames = 0, outputFrames = 0;
+    juce::int64 inputFrames = 0, outputFrames = 0, framesRendered = 0;
     double renderSeconds = 0.0;
     bool lengthWarned = false;
 };
