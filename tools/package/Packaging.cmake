@@ -89,11 +89,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Ostrane")
 set(CPACK_PACKAGE_CONTACT "Ostrane <plugins@ostrane.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vocal doubler audio plug-in (VST3, LV2, standalone)")
-set(CPACK_PACKAGE_DESCRIPTION "Ostrane Zirel turns a single voice into a wide stereo double: two \
-delayed, detuned and filtered copies placed left and right, mixed under constant-power laws, with a \
-short ambience, a mono check, an output trim and a bypass.
-This package holds the VST3 and LV2 plug-ins, the standalone application (ostrane-zirel) and \
-zirel-render, which doubles audio files offline.")
+# Wrapped by hand: CPack copies the lines into the control file as they are.
+set(CPACK_PACKAGE_DESCRIPTION "Ostrane Zirel turns a single voice into a wide stereo double: two delayed,
+detuned and filtered copies placed left and right, mixed under constant-power
+laws, with a short ambience, a mono check, an output trim and a bypass.
+This package holds the VST3 and LV2 plug-ins, the standalone application
+(ostrane-zirel) and zirel-render, which doubles audio files offline.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -105,6 +106,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZIREL_WEBSITE}")
 # Runtime dependencies come from the binaries themselves (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The standalone application plays through JACK when libjack is there (it is loaded at run time).
+# JUCE opens these with dlopen, which dpkg-shlibdeps cannot see: X11 for the windows (hosts have
+# it already; zirel-render needs none of it), JACK for the standalone application.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libjack-jackd2-0 | libjack0")
 include(CPack)
