@@ -29,6 +29,8 @@ packages=(
     calf-plugins mda-lv2 linux-perf valgrind
     # the LV2 test host: lilv and libsndfile, as lv2apply uses them
     liblilv-dev libsndfile1-dev
+    # the Debian package: dpkg-shlibdeps for its dependencies, file for CPack, lintian to check it
+    dpkg-dev file lintian
 )
 
 missing=()
@@ -47,6 +49,8 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 echo "setup: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Other builds on the machine may hold dpkg's lock for a while; wait for it rather than fail.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+$sudo "${apt[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 echo "setup: done"

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ int fail (const std::string& message)
 // The plug-in's saved state: every string property, by key.
 struct SavedStrings
 {
-    const UridTable* urids;
+    const Lv2UridMap* urids;
     uint32_t stringType;
     std::map<std::string, std::string> values;
 

@@ -2,11 +2,33 @@
 
 #include "ParameterTextForm.h"
 
+#include <functional>
+
 namespace
 {
 constexpr const char* pluginName = "Ostrane Zirel";
 constexpr const char* hostStateTag = "VST3PluginState";
 constexpr const char* componentStateTag = "IComponent";
+
+// The VST3 rules put bus layouts, setupProcessing and activation on the message thread; renders
+// running on other threads hand those calls over and wait for them.
+void callOnMessageThread (std::function<void()> function)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    if (messageManager->isThisTheMessageThread())
+    {
+        function();
+        return;
+    }
+
+    messageManager->callFunctionOnMessageThread (
+        [] (void* f) -> void*
+        {
+            (*static_cast<std::function<void()>*> (f))();
+            return nullptr;
+        },
+        &function);
+}
 
 juce::String listIdentifiers()
 {
@@ -169,12 +191,22 @@ juce::Result HostedDoubler::prepare (int numInputChannels, double sampleRate, in
     layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numInputChannels));
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
 
-    if (!instance->setBusesLayout (layout))
+    auto accepted = false;
+    callOnMessageThread (
+        [&]
+        {
+            accepted = instance->setBusesLayout (layout);
+            if (accepted)
+            {
+                instance->setNonRealtime (true);
+                instance->prepareToPlay (sampleRate, blockSize);
+            }
+        });
+
+    if (!accepted)
         return juce::Result::fail ("the plug-in refused " + juce::String (numInputChannels) +
                                    " input channels");
 
-    instance->setNonRealtime (true);
-    instance->prepareToPlay (sampleRate, blockSize);
     return juce::Result::ok();
 }
 
@@ -185,7 +217,7 @@ void HostedDoubler::process (juce::AudioBuffer<float>& buffer)
 
 void HostedDoubler::release()
 {
-    instance->releaseResources();
+    callOnMessageThread ([this] { instance->releaseResources(); });
 }
 
 double HostedDoubler::getTailSeconds() const

@@ -30,7 +30,8 @@ public:
     // The current state as a VST3 preset file, exactly as a host saves one.
     juce::MemoryBlock getVst3PresetFile() const;
 
-    // Mono or stereo in, stereo out.
+    // Mono or stereo in, stereo out. Prepare and release may be called from any thread while the
+    // message thread runs its dispatch loop; process runs on the calling thread.
     juce::Result prepare (int numInputChannels, double sampleRate, int blockSize);
     void process (juce::AudioBuffer<float>& buffer);
     void release();
