@@ -50,7 +50,7 @@ float isOn (float raw)
     return raw > 0.5f ? 1.0f : 0.0f;
 }
 
-juce::NormalisableRange<float> rangeOf (const ParameterSpec& entry)
+juce::NormalisableRange<float> rangeOf (const ParameterEntry& entry)
 {
     return {entry.minimum, entry.maximum, entry.step, entry.skew, false};
 }

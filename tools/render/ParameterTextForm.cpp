@@ -38,7 +38,7 @@ bool isToggleWord (const juce::String& text)
 }
 } // namespace
 
-bool ParameterTextForm::accepts (const ParameterSpec& entry, const juce::String& text)
+bool ParameterTextForm::accepts (const ParameterEntry& entry, const juce::String& text)
 {
     switch (entry.kind)
     {
@@ -54,7 +54,7 @@ bool ParameterTextForm::accepts (const ParameterSpec& entry, const juce::String&
     return false;
 }
 
-juce::String ParameterTextForm::describe (const ParameterSpec& entry)
+juce::String ParameterTextForm::describe (const ParameterEntry& entry)
 {
     switch (entry.kind)
     {

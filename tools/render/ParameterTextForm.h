@@ -9,8 +9,8 @@
 // Static), so the renderer checks the form first and refuses anything else.
 struct ParameterTextForm
 {
-    static bool accepts (const ParameterSpec& entry, const juce::String& text);
+    static bool accepts (const ParameterEntry& entry, const juce::String& text);
 
     // How the accepted texts look, for an error message.
-    static juce::String describe (const ParameterSpec& entry);
+    static juce::String describe (const ParameterEntry& entry);
 };
