@@ -30,8 +30,8 @@ void StereoPlacement::setMix (float mix) noexcept
     wetGain = std::sin (phi);
 }
 
-StereoSample StereoPlacement::process (StereoSample copies, StereoSample dry, StereoSample ambience,
-                                       float spread, float mix, float space) noexcept
+ScopeFrame StereoPlacement::process (ScopeFrame copies, ScopeFrame dry, ScopeFrame ambience, float spread,
+                                     float mix, float space) noexcept
 {
     if (floatBits (spread) != spreadBits)
         setSpread (spread);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StereoSample.h"
+#include "ScopeFrame.h"
 
 #include <cstdint>
 
@@ -15,8 +15,8 @@ public:
 
     // copies: the left and right copy after their high cuts; dry: the input as
     // it came in; ambience: the early reflections. Returns L and R.
-    StereoSample process (StereoSample copies, StereoSample dry, StereoSample ambience, float spread,
-                          float mix, float space) noexcept;
+    ScopeFrame process (ScopeFrame copies, ScopeFrame dry, ScopeFrame ambience, float spread, float mix,
+                        float space) noexcept;
 
 private:
     void setSpread (float spread) noexcept;
