@@ -1,6 +1,7 @@
 #include "WholeFileMeter.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <random>
