@@ -1,4 +1,5 @@
 #include "XScreen.h"
+#include "support/ImageProbe.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -146,17 +146,6 @@ juce::Image toImage (const std::vector<std::uint32_t>& pixels, int width, int he
     return image;
 }
 
-int countPixels (const juce::Image& image, juce::Rectangle<int> area,
-                 const std::function<bool (juce::Colour)>& test)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test (image.getPixelAt (x, y)))
-                ++count;
-    return count;
-}
-
 bool isAccentInk (juce::Colour c)
 {
     return c.getGreen() > 140 && c.getGreen() > c.getRed() + 50;
@@ -278,12 +267,12 @@ TEST_F (HostedEditorTest, ShowsTheWholeWindowWhileAudioRuns)
     }
 
     // Text: the product name in the accent, the knob captions, the explanation the timer wrote.
-    EXPECT_GT (countPixels (image, {296, 26, 456, 38}, isAccentInk), 30) << "ZIREL";
-    EXPECT_GT (countPixels (image, {430, 92, 101, 16}, isLightInk), 10) << "DETUNE caption";
-    EXPECT_GT (countPixels (image, {428, 427, 420, 97}, isLightInk), 100) << "explanation text";
+    EXPECT_GT (ImageProbe::countPixels (image, {296, 26, 456, 38}, isAccentInk), 30) << "ZIREL";
+    EXPECT_GT (ImageProbe::countPixels (image, {430, 92, 101, 16}, isLightInk), 10) << "DETUNE caption";
+    EXPECT_GT (ImageProbe::countPixels (image, {428, 427, 420, 97}, isLightInk), 100) << "explanation text";
 
     // The meters follow the audio: the ladder shows lit segments.
-    EXPECT_GT (countPixels (image, {876, 90, 16, 414}, isAccentInk), 200) << "ladder meter";
+    EXPECT_GT (ImageProbe::countPixels (image, {876, 90, 16, 414}, isAccentInk), 200) << "ladder meter";
 
     editor.reset();
     pumpMessagesFor (100);
