@@ -45,14 +45,6 @@ ScopeFrame ZirelStereoField::getHistoryFrame (int age) const noexcept
     return history[(size_t) ((historyWrite - historyCount + age + 2 * historyCapacity) % historyCapacity)];
 }
 
-juce::Font ZirelStereoField::displayFontFor (const juce::Component& component, float height)
-{
-    if (auto* lookAndFeel = dynamic_cast<const OstraneLookAndFeel*> (&component.getLookAndFeel()))
-        return lookAndFeel->getDisplayFont (height);
-
-    return juce::Font (height);
-}
-
 ZirelStereoField::Layout ZirelStereoField::layoutFor (int width, int height) noexcept
 {
     Layout layout;
@@ -182,7 +174,7 @@ void ZirelStereoField::paintGoniometer (juce::Graphics& g, const Layout& layout)
     g.drawLine (cx - k, cy - k, cx + k, cy + k, 1.0f);
 
     g.setColour (OstranePalette::dimTextColour);
-    g.setFont (displayFontFor (*this, 13.0f));
+    g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 13.0f));
     g.drawText ("L", juce::Rectangle<float> (cx - k - 14.0f, cy - k - 16.0f, 16.0f, 14.0f),
                 juce::Justification::centred, true);
     g.drawText ("R", juce::Rectangle<float> (cx + k - 2.0f, cy - k - 16.0f, 16.0f, 14.0f),
@@ -213,7 +205,7 @@ void ZirelStereoField::paintVoices (juce::Graphics& g, const Layout& layout) con
     g.setColour (OstranePalette::dimTextColour.withAlpha (0.55f));
     g.drawLine (stage.left, baseline, stage.right, baseline, 1.5f);
 
-    g.setFont (displayFontFor (*this, 13.0f));
+    g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 13.0f));
     g.drawText ("L", juce::Rectangle<float> (20.0f, baseline + 6.0f, 20.0f, 14.0f),
                 juce::Justification::centred, true);
     g.drawText ("R", juce::Rectangle<float> (stage.right - 10.0f, baseline + 6.0f, 20.0f, 14.0f),
@@ -234,13 +226,13 @@ void ZirelStereoField::paintVoices (juce::Graphics& g, const Layout& layout) con
     g.setColour (OstranePalette::textColour);
     g.fillEllipse (stage.centre - 9.0f, baseline - 9.0f, 18.0f, 18.0f);
     g.setColour (OstranePalette::backgroundColour);
-    g.setFont (displayFontFor (*this, 12.0f));
+    g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 12.0f));
     g.drawText ("V", juce::Rectangle<float> (stage.centre - 9.0f, baseline - 8.0f, 18.0f, 16.0f),
                 juce::Justification::centred, true);
 
     const auto captionHeight = std::min (layout.midHeight, 16.0f);
     g.setColour (OstranePalette::dimTextColour);
-    g.setFont (displayFontFor (*this, 13.0f));
+    g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 13.0f));
     g.drawText (caption,
                 juce::Rectangle<float> (20.0f, layout.midTop + layout.midHeight - captionHeight,
                                         (float) std::max (getWidth() - 40, 0), captionHeight),
@@ -253,7 +245,7 @@ void ZirelStereoField::paintCorrelation (juce::Graphics& g, const Layout& layout
     const auto height = layout.bottomHeight;
     const auto titleHeight = std::min (height, 16.0f);
 
-    g.setFont (displayFontFor (*this, 14.0f));
+    g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 14.0f));
     g.setColour (OstranePalette::dimTextColour);
     g.drawText ("CORRELATION", juce::Rectangle<float> (14.0f, top, layout.contentWidth, titleHeight),
                 juce::Justification::centredLeft, true);
