@@ -22,7 +22,7 @@ void ZirelStereoField::pushFrames (const ScopeFrame* frames, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        history[(size_t) historyWrite] = frames[i];
+        history[(size_t)historyWrite] = frames[i];
         historyWrite = (historyWrite + 1) % historyCapacity;
         historyCount = std::min (historyCount + 1, historyCapacity);
     }
@@ -42,16 +42,16 @@ ScopeFrame ZirelStereoField::getHistoryFrame (int age) const noexcept
     if (age < 0 || age >= historyCount)
         return {};
 
-    return history[(size_t) ((historyWrite - historyCount + age + 2 * historyCapacity) % historyCapacity)];
+    return history[(size_t)((historyWrite - historyCount + age + 2 * historyCapacity) % historyCapacity)];
 }
 
 ZirelStereoField::Layout ZirelStereoField::layoutFor (int width, int height) noexcept
 {
     Layout layout;
-    layout.contentWidth = (float) std::max (width - 28, 0);
+    layout.contentWidth = (float)std::max (width - 28, 0);
 
     // Height left between the 10 px top and bottom margins, handed out from the bottom up.
-    auto available = (float) std::max (height - 20, 0);
+    auto available = (float)std::max (height - 20, 0);
 
     layout.bottomHeight = std::min (available, 54.0f);
     layout.bottomTop = 10.0f + available - layout.bottomHeight;
@@ -71,7 +71,7 @@ ZirelStereoField::StageGeometry ZirelStereoField::stageFor (int width, float spr
 {
     StageGeometry stage;
     stage.left = 30.0f;
-    stage.right = (float) std::max (width - 40, 0) + 10.0f;
+    stage.right = (float)std::max (width - 40, 0) + 10.0f;
     stage.centre = (stage.right + stage.left) / 2.0f;
 
     const auto halfSpan = (stage.right - stage.left) / 2.0f * spread;
@@ -98,7 +98,7 @@ juce::Point<float> ZirelStereoField::plotPosition (ScopeFrame frame) noexcept
 
 float ZirelStereoField::pointAlpha (int age, int count) noexcept
 {
-    const auto t = (float) age / (float) std::max (count - 1, 1);
+    const auto t = (float)age / (float)std::max (count - 1, 1);
     return 0.06f + 0.55f * t * t;
 }
 
@@ -109,7 +109,7 @@ bool ZirelStereoField::isLowCorrelation (float correlation) noexcept
 
 juce::String ZirelStereoField::captionText (float offsetMs)
 {
-    return "VOICE + 2 COPIES   OFFSET " + juce::String ((double) offsetMs, 1) + " ms";
+    return "VOICE + 2 COPIES   OFFSET " + juce::String ((double)offsetMs, 1) + " ms";
 }
 
 juce::String ZirelStereoField::readOutText (const FieldValues& fieldValues)
@@ -125,8 +125,8 @@ juce::String ZirelStereoField::readOutText (const FieldValues& fieldValues)
     if (correlation >= 0.0f)
         text << "+";
 
-    text << juce::String ((double) correlation, 2) << "     MONO SUM "
-         << juce::String ((double) fieldValues.monoDropDb, 1) << " dB";
+    text << juce::String ((double)correlation, 2) << "     MONO SUM "
+         << juce::String ((double)fieldValues.monoDropDb, 1) << " dB";
 
     if (fieldValues.monoCheckOn)
         text << "     [ MONO CHECK ]";
@@ -188,7 +188,7 @@ void ZirelStereoField::paintGoniometer (juce::Graphics& g, const Layout& layout)
     for (int age = 0; age < historyCount; ++age)
     {
         const auto& frame =
-            history[(size_t) ((historyWrite - historyCount + age + 2 * historyCapacity) % historyCapacity)];
+            history[(size_t)((historyWrite - historyCount + age + 2 * historyCapacity) % historyCapacity)];
         const auto position = plotPosition (frame);
         g.setColour (accent.withAlpha (pointAlpha (age, historyCount)));
         g.fillRect (juce::Rectangle<float> (cx + position.x * radius - 1.0f, cy - position.y * radius - 1.0f,
@@ -235,7 +235,7 @@ void ZirelStereoField::paintVoices (juce::Graphics& g, const Layout& layout) con
     g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 13.0f));
     g.drawText (caption,
                 juce::Rectangle<float> (20.0f, layout.midTop + layout.midHeight - captionHeight,
-                                        (float) std::max (getWidth() - 40, 0), captionHeight),
+                                        (float)std::max (getWidth() - 40, 0), captionHeight),
                 juce::Justification::centred, true);
 }
 
