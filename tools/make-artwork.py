@@ -8,6 +8,9 @@ gives the same bytes.
     Emblem.png    900 x 1017, black ink on transparency: a hexagon badge with an open ring and two
                   waves slightly out of step, the voice and its double.
     Wordmark.png  895 x 232, light ink on transparency: OSTRANE in chamfered strokes.
+
+and the desktop icon tools/package/ostrane-zirel.png, 256 x 256: the emblem in light ink on a dark
+rounded tile.
 """
 
 import math
@@ -62,24 +65,26 @@ def wave_distance(x, y, amplitude, period, phase):
     return abs(offset) / math.sqrt(1.0 + slope * slope)
 
 
-def emblem_alpha(px, py):
-    x = px + 0.5 - EMBLEM_W / 2.0
-    y = py + 0.5 - EMBLEM_H / 2.0
-
+def emblem_ink(x, y, scale):
+    """Ink of the emblem at (x, y) from its centre, in emblem pixels, drawn at scale screen pixels each."""
     outer = hexagon_distance(x, y, 438.0)
     rim = max(outer, -(outer + 58.0))  # a band 58 px wide along the outer edge
-    ink = coverage(rim)
+    ink = coverage(rim * scale)
 
     core = hexagon_distance(x, y, 438.0 - 98.0)
-    if core < 1.0:
+    if core * scale < 1.0:
         # Cut-outs: the ring and the two waves show the transparency through the solid core.
         ring = abs(math.hypot(x, y) - 226.0) - 24.0
         wave_a = wave_distance(x, y - 18.0, 64.0, 330.0, 0.0) - 15.0
         wave_b = wave_distance(x, y + 18.0, 64.0, 330.0, 0.9) - 15.0
         cut = min(ring, wave_a, wave_b)
-        ink = max(ink, coverage(max(core, -cut)))
+        ink = max(ink, coverage(max(core, -cut) * scale))
 
     return ink
+
+
+def emblem_alpha(px, py):
+    return emblem_ink(px + 0.5 - EMBLEM_W / 2.0, py + 0.5 - EMBLEM_H / 2.0, 1.0)
 
 
 def draw_emblem(path):
@@ -92,6 +97,38 @@ def draw_emblem(path):
                 row[px * 4 + 3] = int(round(a * 255.0))
         rows.append(bytes(row))
     write_png(path, EMBLEM_W, EMBLEM_H, rows)
+
+
+# --- Desktop icon ---------------------------------------------------------------------------------
+
+ICON_SIZE = 256
+ICON_TILE = (0x0D, 0x0F, 0x18)  # the editor's control fill
+ICON_INK = (0xC9, 0xD2, 0xE0)   # the editor's text colour
+ICON_EMBLEM_HEIGHT = 204.0
+
+
+def rounded_square_distance(x, y, half, radius):
+    qx, qy = abs(x) - half + radius, abs(y) - half + radius
+    return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - radius
+
+
+def draw_icon(path):
+    """The emblem in light ink on a dark rounded tile: readable on light and dark desktops."""
+    scale = ICON_EMBLEM_HEIGHT / EMBLEM_H
+    rows = []
+    for py in range(ICON_SIZE):
+        row = bytearray(ICON_SIZE * 4)
+        for px in range(ICON_SIZE):
+            x = px + 0.5 - ICON_SIZE / 2.0
+            y = py + 0.5 - ICON_SIZE / 2.0
+            tile = coverage(rounded_square_distance(x, y, ICON_SIZE / 2.0 - 4.0, 44.0))
+            if tile > 0.0:
+                ink = emblem_ink(x / scale, y / scale, scale)
+                for c in range(3):
+                    row[px * 4 + c] = int(round(ICON_TILE[c] + (ICON_INK[c] - ICON_TILE[c]) * ink))
+                row[px * 4 + 3] = int(round(tile * 255.0))
+        rows.append(bytes(row))
+    write_png(path, ICON_SIZE, ICON_SIZE, rows)
 
 
 # --- Wordmark -------------------------------------------------------------------------------------
@@ -161,8 +198,13 @@ def main():
     folder = os.path.join(root, "resources", "images")
     os.makedirs(folder, exist_ok=True)
 
-    for name, draw in (("Emblem.png", draw_emblem), ("Wordmark.png", draw_wordmark)):
-        path = os.path.join(folder, name)
+    # The icon is installed, not compiled in, so it stays out of resources/images.
+    outputs = (
+        (os.path.join(folder, "Emblem.png"), draw_emblem),
+        (os.path.join(folder, "Wordmark.png"), draw_wordmark),
+        (os.path.join(root, "tools", "package", "ostrane-zirel.png"), draw_icon),
+    )
+    for path, draw in outputs:
         draw(path)
         print(f"{path}: {os.path.getsize(path)} bytes")
     return 0

@@ -17,12 +17,18 @@ packages=(
     juce-modules-source libxcursor-dev libasound2-dev libjack-jackd2-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
     libflac-dev libvorbis-dev libogg-dev
+    # applies tools/lv2/juce-lv2-client.patch to JUCE's LV2 client at build time
+    patch
     # text rendering and headless display for editor tests
     fonts-dejavu-core fontconfig-config xvfb xauth
     # LV2 validation, demo audio and measurement
     lilv-utils sordi espeak-ng sox
+    # LV2's own schemas, which the bundle is validated against
+    lv2-dev
     # the LV2 test host: lilv and libsndfile, as lv2apply uses them
     liblilv-dev libsndfile1-dev
+    # the Debian package: dpkg-shlibdeps for its dependencies, file for CPack, lintian to check it
+    dpkg-dev file lintian
 )
 
 missing=()
@@ -41,6 +47,8 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 echo "setup: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Other builds on the machine may hold dpkg's lock for a while; wait for it rather than fail.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+$sudo "${apt[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 echo "setup: done"

@@ -88,6 +88,13 @@ void OstraneTooltips::saveLanguage (int languageIndex)
     file.replaceWithText (languageIndex == 1 ? "tooltips=es\r\n" : "tooltips=en\r\n", false, false, nullptr);
 }
 
+void OstraneTooltips::showOnSliderParts (juce::Slider& slider, const juce::String& text)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (child))
+            client->setTooltip (text);
+}
+
 int OstraneTooltips::loadLanguage()
 {
     const auto file = getSettingsFile();

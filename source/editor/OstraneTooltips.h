@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 // Every hover tip of the editor in English and Spanish, the footer switch that flips between them,
@@ -20,8 +21,14 @@ public:
     template <typename ComponentType>
     void add (ComponentType& component, const juce::String& english, const juce::String& spanish)
     {
-        entries.push_back ({[&component] (const juce::String& text) { component.setTooltip (text); }, english,
-                            spanish.isEmpty() ? english : spanish});
+        entries.push_back ({[&component] (const juce::String& text)
+                            {
+                                component.setTooltip (text);
+
+                                if constexpr (std::is_base_of_v<juce::Slider, ComponentType>)
+                                    showOnSliderParts (component, text);
+                            },
+                            english, spanish.isEmpty() ? english : spanish});
         apply (entries.back());
     }
 
@@ -48,6 +55,10 @@ private:
         juce::String english;
         juce::String spanish;
     };
+
+    // A slider hands its tip to its number box (and buttons) only when it rebuilds them, so a new
+    // tip has to reach them here too.
+    static void showOnSliderParts (juce::Slider& slider, const juce::String& text);
 
     // 1 when the stored preference says Spanish, 0 in every other case.
     static int loadLanguage();

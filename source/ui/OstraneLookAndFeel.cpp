@@ -173,8 +173,8 @@ juce::Font OstraneLookAndFeel::getLabelFont (juce::Label&)
 }
 
 void OstraneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                           float sliderPos, float minSliderPos, float maxSliderPos,
-                                           juce::Slider::SliderStyle, juce::Slider& slider)
+                                           float sliderPos, float, float, juce::Slider::SliderStyle,
+                                           juce::Slider& slider)
 {
     const auto fx = (float)x;
     const auto fy = (float)y;
@@ -187,8 +187,12 @@ void OstraneLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
     g.setColour (OstranePalette::dimTextColour.withAlpha (0.5f));
     g.drawRect (juce::Rectangle<float> (tx, fy, 6.0f, fh), 1.0f);
 
-    const auto bottom = juce::jmax (minSliderPos, maxSliderPos);
-    const auto top = juce::jmin (minSliderPos, maxSliderPos);
+    // The ends of the travel come from the slider's range: for a single-value slider the framework
+    // passes the positions of its unused minimum and maximum values instead.
+    const auto rangeStart = slider.getPositionOfValue (slider.getMinimum());
+    const auto rangeEnd = slider.getPositionOfValue (slider.getMaximum());
+    const auto bottom = juce::jmax (rangeStart, rangeEnd);
+    const auto top = juce::jmin (rangeStart, rangeEnd);
     const auto level = juce::jlimit (top, bottom, sliderPos);
     g.setGradientFill (juce::ColourGradient (accentDarkColour, tx, bottom, accentColour, tx, top, false));
     g.fillRect (tx, level, 6.0f, juce::jmax (bottom - level, 0.0f));

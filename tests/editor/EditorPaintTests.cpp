@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "support/ImageProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,5 +223,39 @@ TEST_F (EditorPaint, PanelsFollowTheStoredRectanglesAtEverySize)
         const auto inside = image.getPixelAt (field.getRight() - 4, field.getCentreY());
         const auto gap = image.getPixelAt (field.getRight() + 4, field.getCentreY());
         EXPECT_LE (std::abs ((inside.getGreen() - inside.getRed()) - (gap.getGreen() - gap.getRed())), 2);
+    }
+}
+
+TEST_F (EditorPaint, OutputFaderFillsFromTheBottomOfItsTrackUpToTheCap)
+{
+    auto& fader = editor->outputSlider;
+
+    // The track's centre column and the ends of the travel, in the editor's pixels.
+    const auto column = fader.getX() + fader.getWidth() / 2;
+    const auto bottom = fader.getY() + (int)fader.getPositionOfValue (fader.getMinimum());
+    const auto top = fader.getY() + (int)fader.getPositionOfValue (fader.getMaximum());
+    ASSERT_GT (bottom - top, 200);
+
+    const auto fillIn = [&] (const juce::Image& image, int from, int to) {
+        return ImageProbe::countPixels (image, {column, from, 1, juce::jmax (to - from, 0)}, isAccentInk);
+    };
+
+    for (const auto trimDb : {-24.0f, 0.0f, 12.0f})
+    {
+        SCOPED_TRACE (trimDb);
+        setParameter (ParameterIds::outputTrim, trimDb);
+        ASSERT_NEAR (fader.getValue(), trimDb, 1e-3);
+        const auto image = render();
+
+        // The cap with its shadow reaches about 13 px below its centre line and 6 px above it.
+        const auto cap = fader.getY() + (int)fader.getPositionOfValue (trimDb);
+        const auto fillBottom = bottom - 2;
+        const auto fillTop = cap + 14;
+        const auto rows = juce::jmax (fillBottom - fillTop, 0);
+
+        // Up from the bottom of the track to the cap, accent in every row but the zero line's two.
+        // At -24 dB the cap sits on the bottom end, so the whole track above it stays empty.
+        EXPECT_GE (fillIn (image, fillTop, fillBottom), rows - 2);
+        EXPECT_EQ (fillIn (image, top, cap - 8), 0) << "nothing above the cap";
     }
 }

@@ -343,3 +343,62 @@ TEST_F (EditorTooltips, TheFifteenTextsInBothLanguages)
     EXPECT_EQ (editor->tooltips.language, 1);
     EXPECT_EQ (editor->monoButton.getTooltip(), utf8 (table[12].spanish));
 }
+
+TEST_F (EditorTooltips, NumberBoxesShowTheirControlsTipInTheNewLanguageAtOnce)
+{
+    // A window that opens in either language and is flipped twice, with no layout in between.
+    for (const auto startsInSpanish : {false, true})
+    {
+        SCOPED_TRACE (startsInSpanish ? "opened in Spanish" : "opened in English");
+        config.writeSettings (startsInSpanish ? "tooltips=es\r\n" : "tooltips=en\r\n");
+        editor.reset();
+        editor = std::make_unique<OstraneZirelEditor> (processor);
+        auto& e = *editor;
+
+        const struct
+        {
+            const char* control;
+            juce::Slider& slider;
+        } controls[] = {
+            {"detuneKnob", e.detuneKnob.slider},   {"delayKnob", e.delayKnob.slider},
+            {"offsetKnob", e.offsetKnob.slider},   {"spreadKnob", e.spreadKnob.slider},
+            {"mixKnob", e.mixKnob.slider},         {"lowCutKnob", e.lowCutKnob.slider},
+            {"highCutKnob", e.highCutKnob.slider}, {"spaceKnob", e.spaceKnob.slider},
+            {"outputSlider", e.outputSlider},
+        };
+
+        // What the tooltip window would ask: the component under the pointer, a few pixels above
+        // the bottom edge of the slider, where its number box sits.
+        const auto tipOverBox = [] (juce::Slider& slider) -> juce::String
+        {
+            auto* under = slider.getComponentAt (slider.getWidth() / 2, slider.getHeight() - 4);
+
+            if (under == nullptr || under->getParentComponent() != &slider)
+                return "<not the number box>";
+
+            auto* client = dynamic_cast<juce::TooltipClient*> (under);
+            return client != nullptr ? client->getTooltip() : "<no tip>";
+        };
+
+        const auto expectEveryBoxFollows = [&]
+        {
+            for (const auto& row : controls)
+            {
+                ASSERT_TRUE (row.slider.getTooltip().isNotEmpty()) << row.control;
+                EXPECT_EQ (tipOverBox (row.slider), row.slider.getTooltip()) << row.control;
+            }
+        };
+
+        const auto spanishOutputTip = juce::String ("Ganancia de salida, -24 a +12 dB.");
+        EXPECT_EQ (e.outputSlider.getTooltip() == spanishOutputTip, startsInSpanish);
+        expectEveryBoxFollows();
+
+        e.tooltips.langSwitch.onClick();
+        EXPECT_EQ (e.outputSlider.getTooltip() == spanishOutputTip, !startsInSpanish);
+        expectEveryBoxFollows();
+
+        e.tooltips.langSwitch.onClick();
+        EXPECT_EQ (e.outputSlider.getTooltip() == spanishOutputTip, startsInSpanish);
+        expectEveryBoxFollows();
+    }
+}

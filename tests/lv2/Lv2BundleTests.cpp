@@ -31,6 +31,27 @@ std::vector<std::vector<float>> readAudio (const juce::File& file, double& sampl
     return channels;
 }
 
+// LV2's own vocabularies as Debian's lv2-dev ships them. Other plug-ins installed under
+// /usr/lib/lv2 carry Turtle of their own that is theirs to get right.
+juce::StringArray lv2Schemas()
+{
+    juce::StringArray schemas;
+    for (const auto& line :
+         juce::StringArray::fromLines (runCommand ({"dpkg-query", "-L", "lv2-dev"}).output))
+        if (line.endsWith (".ttl"))
+            schemas.add (line);
+    return schemas;
+}
+
+Run validate (const juce::Array<juce::File>& turtle)
+{
+    juce::StringArray command{"sord_validate"};
+    command.addArray (lv2Schemas());
+    for (const auto& file : turtle)
+        command.add (file.getFullPathName());
+    return runCommand (command);
+}
+
 class Lv2Bundle : public ::testing::Test
 {
 protected:
@@ -54,20 +75,53 @@ protected:
 
 TEST_F (Lv2Bundle, TurtlePassesSordValidateAgainstTheLv2Schemas)
 {
-    // The schemas of every LV2 vocabulary Debian ships, so each statement can be checked.
-    juce::StringArray command{"sord_validate"};
-    for (const auto& schema :
-         juce::File ("/usr/lib/lv2").findChildFiles (juce::File::findFiles, true, "*.ttl"))
-        command.add (schema.getFullPathName());
+    ASSERT_GT (lv2Schemas().size(), 50) << "lv2-dev is not installed";
 
-    const auto ours = bundle.findChildFiles (juce::File::findFiles, false, "*.ttl");
-    ASSERT_EQ (ours.size(), 3); // manifest, dsp and ui
-    for (const auto& file : ours)
-        command.add (file.getFullPathName());
+    // The bundle as built passes; a copy with one statement broken as each kind of fault the
+    // validator knows must fail, or a pass proves nothing.
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        const char* statement;
+        const char* brokenAs;
+    };
+    const Case cases[]{
+        {"as built", "", "", ""},
+        {"a port property on a parameter", "dsp.ttl", "\trdfs:range atom:Float ;\n",
+         "\trdfs:range atom:Float ;\n\tlv2:portProperty lv2:toggled ;\n"},
+        {"a property no vocabulary defines", "dsp.ttl", "\tlv2:minorVersion ", "\tlv2:minorVersoin "},
+        {"a literal of the wrong type", "dsp.ttl", "\t\tlv2:index 0 ;", "\t\tlv2:index \"first\" ;"},
+        {"a class no vocabulary defines", "manifest.ttl", "\ta lv2:Plugin ;", "\ta lv2:Plugn ;"},
+    };
 
-    const auto run = runCommand (command);
-    EXPECT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("Found 0 errors")) << run.output;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto copy = folder.getChildFile ("bundle.lv2");
+        ASSERT_TRUE (copy.deleteRecursively() && copy.createDirectory());
+
+        const auto ours = bundle.findChildFiles (juce::File::findFiles, false, "*.ttl");
+        for (const auto* name : {"manifest.ttl", "dsp.ttl", "ui.ttl", "presets.ttl"})
+            ASSERT_TRUE (bundle.getChildFile (name).existsAsFile()) << name;
+        juce::Array<juce::File> copies;
+        for (const auto& file : ours)
+        {
+            auto text = file.loadFileAsString();
+            if (file.getFileName() == c.file)
+            {
+                ASSERT_TRUE (text.contains (c.statement)) << "the statement to break is gone";
+                text = text.replaceFirstOccurrenceOf (c.statement, c.brokenAs);
+            }
+            copies.add (copy.getChildFile (file.getFileName()));
+            ASSERT_TRUE (copies.getLast().replaceWithText (text, false, false, "\n"));
+        }
+
+        const auto run = validate (copies);
+        const bool broken = *c.file != 0;
+        EXPECT_EQ (run.exitCode == 0, !broken) << run.output;
+        EXPECT_EQ (run.output.contains ("Found 0 errors"), !broken) << run.output;
+    }
 }
 
 TEST_F (Lv2Bundle, ListedAndDescribedByLilv)
@@ -86,6 +140,23 @@ TEST_F (Lv2Bundle, ListedAndDescribedByLilv)
 
     // An empty e-mail address would read as the bundle's own file.
     EXPECT_FALSE (info.output.contains ("Author Email")) << info.output;
+}
+
+TEST_F (Lv2Bundle, FiledAsAChorusPluginBesideLv2sSchemas)
+{
+    // Hosts load LV2's vocabularies too, where doap:Project (which the plug-in also is) is a class
+    // whose first label is "Prijekt": lilv must still file the plug-in by its LV2 class.
+    const auto path = folder.getChildFile ("lv2-path");
+    ASSERT_TRUE (path.createDirectory());
+    juce::Array<juce::File> bundles{bundle};
+    for (const auto& schema : lv2Schemas())
+        bundles.addIfNotAlreadyThere (juce::File (schema).getParentDirectory());
+    for (const auto& b : bundles)
+        ASSERT_TRUE (b.createSymbolicLink (path.getChildFile (b.getFileName()), false));
+
+    const auto info = runCommand ({"env", "LV2_PATH=" + path.getFullPathName(), "lv2info", pluginUri});
+    EXPECT_EQ (info.exitCode, 0) << info.output;
+    EXPECT_TRUE (info.output.contains ("Class:             Chorus Plugin\n")) << info.output;
 }
 
 TEST_F (Lv2Bundle, RunsAtDefaultsLikeTheVst3ThroughZirelRender)

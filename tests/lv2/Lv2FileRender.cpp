@@ -3,17 +3,24 @@
 // refuses atom ports, so it cannot run a plug-in that needs urid:map, options and bounded block
 // lengths and talks through atom ports, which every JUCE LV2 plug-in does.
 //
-//     lv2-file-render -i IN -o OUT URI
+//     lv2-file-render [--preset PRESET_URI] [--print-state] -i IN -o OUT URI
+//     lv2-file-render --list-presets URI
 //
 // Control inputs stay at their defaults; a mono file feeds every audio input, as in lv2apply.
-// The output is a 32-bit float WAV with one channel per audio output.
+// The output is a 32-bit float WAV with one channel per audio output. --preset applies a preset
+// through lilv's state API before the run; --print-state prints what the plug-in saves after it,
+// one "KEY VALUE" line per string property. --list-presets prints "URI LABEL" per preset.
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
+#include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 #include <sndfile.h>
+
+#include "Lv2UridMap.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -27,31 +34,47 @@ namespace
 constexpr int blockSize = 512;
 constexpr uint32_t atomCapacity = 65536;
 
-struct UridTable
-{
-    std::map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris;
-
-    static LV2_URID map (LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& table = *static_cast<UridTable*> (handle);
-        const auto [it, added] = table.ids.emplace (uri, (LV2_URID)table.uris.size() + 1);
-        if (added)
-            table.uris.emplace_back (uri);
-        return it->second;
-    }
-
-    static const char* unmap (LV2_URID_Unmap_Handle handle, LV2_URID urid)
-    {
-        const auto& table = *static_cast<UridTable*> (handle);
-        return urid >= 1 && urid <= table.uris.size() ? table.uris[urid - 1].c_str() : nullptr;
-    }
-};
-
 int fail (const std::string& message)
 {
     std::fprintf (stderr, "lv2-file-render: %s\n", message.c_str());
     return 1;
+}
+
+// The plug-in's saved state: every string property, by key.
+struct SavedStrings
+{
+    const Lv2UridMap* urids;
+    uint32_t stringType;
+    std::map<std::string, std::string> values;
+
+    static LV2_State_Status store (LV2_State_Handle handle, uint32_t key, const void* value, size_t size,
+                                   uint32_t type, uint32_t)
+    {
+        auto& saved = *static_cast<SavedStrings*> (handle);
+        if (type == saved.stringType && key >= 1 && key <= saved.urids->uris.size())
+            saved.values[saved.urids->uris[key - 1]] = std::string (
+                static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
+        return LV2_STATE_SUCCESS;
+    }
+};
+
+int listPresets (LilvWorld* world, const LilvPlugin* plugin)
+{
+    LilvNode* presetClass = lilv_new_uri (world, LV2_PRESETS__Preset);
+    LilvNode* label = lilv_new_uri (world, LILV_NS_RDFS "label");
+    LilvNodes* presets = lilv_plugin_get_related (plugin, presetClass);
+    LILV_FOREACH (nodes, i, presets)
+    {
+        const LilvNode* preset = lilv_nodes_get (presets, i);
+        lilv_world_load_resource (world, preset);
+        LilvNode* name = lilv_world_get (world, preset, label, nullptr);
+        std::printf ("%s %s\n", lilv_node_as_uri (preset), name != nullptr ? lilv_node_as_string (name) : "");
+        lilv_node_free (name);
+    }
+    lilv_nodes_free (presets);
+    lilv_node_free (label);
+    lilv_node_free (presetClass);
+    return 0;
 }
 
 // An atom buffer, aligned for the sequence header.
@@ -67,10 +90,19 @@ int main (int argc, char** argv)
     const char* inPath = nullptr;
     const char* outPath = nullptr;
     const char* pluginUri = nullptr;
+    const char* presetUri = nullptr;
+    bool printState = false;
+    bool listOnly = false;
 
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp (argv[i], "-i") == 0 && i + 1 < argc)
+        if (std::strcmp (argv[i], "--preset") == 0 && i + 1 < argc)
+            presetUri = argv[++i];
+        else if (std::strcmp (argv[i], "--print-state") == 0)
+            printState = true;
+        else if (std::strcmp (argv[i], "--list-presets") == 0)
+            listOnly = true;
+        else if (std::strcmp (argv[i], "-i") == 0 && i + 1 < argc)
             inPath = argv[++i];
         else if (std::strcmp (argv[i], "-o") == 0 && i + 1 < argc)
             outPath = argv[++i];
@@ -80,8 +112,23 @@ int main (int argc, char** argv)
             return fail (std::string ("unexpected argument ") + argv[i]);
     }
 
+    if (listOnly && pluginUri != nullptr)
+    {
+        LilvWorld* world = lilv_world_new();
+        lilv_world_load_all (world);
+        LilvNode* uri = lilv_new_uri (world, pluginUri);
+        const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        lilv_node_free (uri);
+        const auto status = plugin != nullptr
+                                ? listPresets (world, plugin)
+                                : fail (std::string ("no plug-in <") + pluginUri + "> on LV2_PATH");
+        lilv_world_free (world);
+        return status;
+    }
+
     if (inPath == nullptr || outPath == nullptr || pluginUri == nullptr)
-        return fail ("usage: lv2-file-render -i IN -o OUT URI");
+        return fail ("usage: lv2-file-render [--preset PRESET_URI] [--print-state] -i IN -o OUT URI\n"
+                     "       lv2-file-render --list-presets URI");
 
     SF_INFO inInfo{};
     SNDFILE* in = sf_open (inPath, SFM_READ, &inInfo);
@@ -97,9 +144,9 @@ int main (int argc, char** argv)
     if (plugin == nullptr)
         return fail (std::string ("no plug-in <") + pluginUri + "> on LV2_PATH");
 
-    UridTable urids;
-    LV2_URID_Map map{&urids, UridTable::map};
-    LV2_URID_Unmap unmap{&urids, UridTable::unmap};
+    Lv2UridMap urids;
+    auto& map = urids.map;
+    auto& unmap = urids.unmap;
 
     const int32_t maxBlock = blockSize;
     const float sampleRate = (float)inInfo.samplerate;
@@ -176,6 +223,18 @@ int main (int argc, char** argv)
     if (out == nullptr)
         return fail (std::string ("cannot write ") + outPath + ": " + sf_strerror (nullptr));
 
+    if (presetUri != nullptr)
+    {
+        LilvNode* preset = lilv_new_uri (world, presetUri);
+        lilv_world_load_resource (world, preset);
+        LilvState* state = lilv_state_new_from_world (world, &map, preset);
+        lilv_node_free (preset);
+        if (state == nullptr)
+            return fail (std::string ("no preset <") + presetUri + ">");
+        lilv_state_restore (state, instance, nullptr, nullptr, 0, features);
+        lilv_state_free (state);
+    }
+
     const auto sequenceType = map.map (&urids, LV2_ATOM__Sequence);
     const auto chunkType = map.map (&urids, LV2_ATOM__Chunk);
 
@@ -220,6 +279,22 @@ int main (int argc, char** argv)
             return fail (std::string ("cannot write ") + outPath);
     }
     lilv_instance_deactivate (instance);
+
+    if (printState)
+    {
+        const auto* stateInterface = static_cast<const LV2_State_Interface*> (
+            lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+        if (stateInterface == nullptr)
+            return fail ("the plug-in has no state interface");
+
+        SavedStrings saved{&urids, map.map (&urids, LV2_ATOM__String), {}};
+        if (stateInterface->save (lilv_instance_get_handle (instance), SavedStrings::store, &saved, 0,
+                                  features) != LV2_STATE_SUCCESS)
+            return fail ("the plug-in could not save its state");
+        for (const auto& [key, value] : saved.values)
+            std::printf ("%s %s\n", key.c_str(), value.c_str());
+    }
+
     lilv_instance_free (instance);
 
     sf_close (out);

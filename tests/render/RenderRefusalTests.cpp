@@ -74,6 +74,7 @@ protected:
 TEST_F (RenderRefusal, BadInputsPathsAndSettingsEachGiveOneMessage)
 {
     folder.getChildFile ("a-folder").createDirectory();
+    paths.input.copyFileTo (folder.getChildFile ("a-folder/in.wav"));
     folder.getChildFile ("garbage.wav").replaceWithText ("RIFF this is not audio at all, only words");
     folder.getChildFile ("state.bin").replaceWithText ("VC2! not a state");
     ASSERT_EQ (symlink (paths.input.getFullPathName().toRawUTF8(),
@@ -216,6 +217,42 @@ TEST_F (RenderRefusal, BadInputsPathsAndSettingsEachGiveOneMessage)
          "unknown option --loud"},
         {"output missing", [&] (auto& p) { return juce::StringArray{in (p)}; },
          "expected an input file and an output file"},
+        {"output folder missing",
+         [&] (auto& p) {
+             return juce::StringArray{"-o", child (p, "nowhere"), in (p)};
+         },
+         "the output folder does not exist"},
+        {"output folder is a file",
+         [&] (auto& p) {
+             return juce::StringArray{"-o", out (p), in (p)};
+         },
+         "is not a folder"},
+        {"output folder without inputs",
+         [&] (auto& p) {
+             return juce::StringArray{"-o", child (p, "a-folder")};
+         },
+         "expected one or more input files"},
+        {"two inputs of one name",
+         [&] (auto& p) {
+             return juce::StringArray{"-o", child (p, "a-folder"), in (p), child (p, "a-folder/in.wav")};
+         },
+         "two inputs would be written to the same output file in.wav"},
+        {"state saved from several inputs",
+         [&] (auto& p) {
+             return juce::StringArray{"-o", child (p, "a-folder"), in (p), "--save-state",
+                                      child (p, "s.bin")};
+         },
+         "--save-state takes a single input"},
+        {"no parallel renders",
+         [&] (auto& p) {
+             return juce::StringArray{"-o", child (p, "a-folder"), in (p), "--jobs", "0"};
+         },
+         "--jobs expects a whole number of renders from 1 to 256"},
+        {"parallel renders of one file",
+         [&] (auto& p) {
+             return juce::StringArray{in (p), out (p), "--jobs", "2"};
+         },
+         "--jobs goes with an output folder"},
     };
 
     for (const auto& refusal : refusals)

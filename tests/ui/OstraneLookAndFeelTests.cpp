@@ -48,19 +48,22 @@ protected:
             { lookAndFeel.drawRotarySlider (g, 0, 0, 106, 106, proportion, startAngle, endAngle, slider); });
     }
 
+    // Draws a 40 x 300 fader the way a single-value slider calls the look-and-feel: over its travel,
+    // which the 12 px thumb radius insets from both ends (y 12 to 288), with the positions of its
+    // unused minimum and maximum values, both 0.
     juce::Image renderFader (juce::Slider& fader, float sliderPos)
     {
+        fader.setSize (40, 300);
+        const auto unused = fader.getPositionOfValue (0.0);
+
         return ImageProbe::render (40, 300,
                                    [&] (juce::Graphics& g)
                                    {
-                                       lookAndFeel.drawLinearSlider (g, 0, 0, 40, 300, sliderPos, faderBottom,
-                                                                     faderTop, juce::Slider::LinearVertical,
+                                       lookAndFeel.drawLinearSlider (g, 0, 12, 40, 276, sliderPos, unused,
+                                                                     unused, juce::Slider::LinearVertical,
                                                                      fader);
                                    });
     }
-
-    static constexpr float faderBottom = 290.0f;
-    static constexpr float faderTop = 10.0f;
 
     OstraneLookAndFeel lookAndFeel{productTheme};
     juce::Slider slider;
@@ -297,9 +300,9 @@ TEST_F (OstraneLookAndFeelTest, FaderMarksZeroOnlyForARangeAcrossZero)
 
         if (row.hasZeroLine)
         {
-            // Two thirds up the travel: 290 - (2 / 3) * 280 = 103.3.
-            EXPECT_TRUE (isLine (image.getPixelAt (3, 103)));
-            EXPECT_TRUE (isLine (image.getPixelAt (36, 103)));
+            // Two thirds up the travel: 288 - (2 / 3) * 276 = 104, straddling rows 103 and 104.
+            EXPECT_TRUE (isLine (image.getPixelAt (3, 104)));
+            EXPECT_TRUE (isLine (image.getPixelAt (36, 104)));
             EXPECT_LE (linePixels, 2);
             EXPECT_TRUE (isDark (image.getPixelAt (3, 100)));
             EXPECT_TRUE (isDark (image.getPixelAt (3, 106)));

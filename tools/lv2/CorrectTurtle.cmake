@@ -1,5 +1,5 @@
-# Puts right the few statements in JUCE 7.0.5's generated LV2 Turtle that LV2's own schemas reject
-# (sord_validate), without changing what hosts read. Run after JUCE writes the files:
+# Puts right the statements in JUCE 7.0.5's generated LV2 Turtle that LV2's own schemas reject
+# (sord_validate), and names the plug-in's LV2 class. Run after JUCE writes the files:
 #     cmake -DBUNDLE=<path to the .lv2 folder> -P CorrectTurtle.cmake
 # Each change applies only where JUCE's text is found, so a second run changes nothing; the LV2
 # bundle test validates the result.
@@ -24,13 +24,12 @@ endfunction()
 set(tab "\t")
 
 correct(dsp.ttl
-    # doap:maintainer and doap:release describe a doap:Project.
-    "${tab}a lv2:Plugin ;\n" "${tab}a lv2:Plugin , doap:Project ;\n"
+    # A doubler mixes delayed, detuned copies of its input with it: what LV2 calls a chorus, so
+    # hosts file it beside other choruses and doublers. doap:maintainer and doap:release describe
+    # a doap:Project.
+    "${tab}a lv2:Plugin ;\n" "${tab}a lv2:ChorusPlugin , doap:Project ;\n"
     # With no e-mail address JUCE writes an empty IRI, which names the Turtle file itself.
-    "${tab}${tab}foaf:mbox <> ;\n" ""
-    # Port properties belong to ports, not to the patch parameters; the scale points stay.
-    "${tab}lv2:portProperty lv2:enumeration , lv2:toggled ;\n" ""
-    "${tab}lv2:portProperty lv2:enumeration ;\n" "")
+    "${tab}${tab}foaf:mbox <> ;\n" "")
 
 correct(ui.ttl
     # ui:noUserResize is a feature and opts:interface extension data, not the other way round.
@@ -38,11 +37,11 @@ correct(ui.ttl
     "${tab}lv2:optionalFeature\n${tab}${tab}ui:resize ,\n${tab}${tab}opts:interface ,\n"
     "${tab}lv2:optionalFeature\n${tab}${tab}ui:resize ,\n${tab}${tab}ui:noUserResize ,\n")
 
-# The default preset stores the program number under a property that nothing defines.
+# The presets store the plug-in's state under a property that nothing defines.
 file(READ "${BUNDLE}/manifest.ttl" manifest)
-string(REGEX MATCH "<[^>]+:Program>" program "${manifest}")
-if(program AND NOT manifest MATCHES "rdf-syntax-ns#Property")
+string(REGEX MATCH "<[^>]+:StateString>" property "${manifest}")
+if(property AND NOT manifest MATCHES "rdf-syntax-ns#Property")
     file(APPEND "${BUNDLE}/manifest.ttl"
-        "\n${program}\n${tab}a <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n"
-        "${tab}<http://www.w3.org/2000/01/rdf-schema#label> \"Program\" .\n")
+        "\n${property}\n${tab}a <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n"
+        "${tab}<http://www.w3.org/2000/01/rdf-schema#label> \"State\" .\n")
 endif()

@@ -2,11 +2,33 @@
 
 #include "ParameterTextForm.h"
 
+#include <functional>
+
 namespace
 {
 constexpr const char* pluginName = "Ostrane Zirel";
 constexpr const char* hostStateTag = "VST3PluginState";
 constexpr const char* componentStateTag = "IComponent";
+
+// The VST3 rules put bus layouts, setupProcessing and activation on the message thread; renders
+// running on other threads hand those calls over and wait for them.
+void callOnMessageThread (std::function<void()> function)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    if (messageManager->isThisTheMessageThread())
+    {
+        function();
+        return;
+    }
+
+    messageManager->callFunctionOnMessageThread (
+        [] (void* f) -> void*
+        {
+            (*static_cast<std::function<void()>*> (f))();
+            return nullptr;
+        },
+        &function);
+}
 
 juce::String listIdentifiers()
 {
@@ -91,6 +113,17 @@ juce::Result HostedDoubler::setParameter (const juce::String& id, const juce::St
     return juce::Result::ok();
 }
 
+juce::Result HostedDoubler::applyPreset (const FactoryPreset& preset)
+{
+    for (size_t i = 0; i < numParameters; ++i)
+        if (auto result = setParameter (parameterTable[i].id,
+                                        ParameterTextForm::format (parameterTable[i], preset.values[i]));
+            result.failed())
+            return result;
+
+    return juce::Result::ok();
+}
+
 juce::Result HostedDoubler::loadState (const juce::MemoryBlock& block)
 {
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
@@ -139,18 +172,41 @@ juce::Result HostedDoubler::saveState (juce::MemoryBlock& block)
     return juce::Result::ok();
 }
 
+juce::MemoryBlock HostedDoubler::getVst3PresetFile() const
+{
+    struct PresetVisitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { preset = client.getPreset(); }
+        juce::MemoryBlock preset;
+    };
+
+    PresetVisitor visitor;
+    instance->getExtensions (visitor);
+    return visitor.preset;
+}
+
 juce::Result HostedDoubler::prepare (int numInputChannels, double sampleRate, int blockSize)
 {
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numInputChannels));
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
 
-    if (!instance->setBusesLayout (layout))
+    auto accepted = false;
+    callOnMessageThread (
+        [&]
+        {
+            accepted = instance->setBusesLayout (layout);
+            if (accepted)
+            {
+                instance->setNonRealtime (true);
+                instance->prepareToPlay (sampleRate, blockSize);
+            }
+        });
+
+    if (!accepted)
         return juce::Result::fail ("the plug-in refused " + juce::String (numInputChannels) +
                                    " input channels");
 
-    instance->setNonRealtime (true);
-    instance->prepareToPlay (sampleRate, blockSize);
     return juce::Result::ok();
 }
 
@@ -161,7 +217,7 @@ void HostedDoubler::process (juce::AudioBuffer<float>& buffer)
 
 void HostedDoubler::release()
 {
-    instance->releaseResources();
+    callOnMessageThread ([this] { instance->releaseResources(); });
 }
 
 double HostedDoubler::getTailSeconds() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ParameterTable.h"
+#include "plugin/FactoryPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,13 +18,20 @@ public:
     // Sets a parameter through its own text-to-value conversion, after checking the text's form.
     juce::Result setParameter (const juce::String& id, const juce::String& text);
 
+    // Sets all twelve parameters as --set would, from a factory preset's values.
+    juce::Result applyPreset (const FactoryPreset& preset);
+
     // Takes the plug-in's own state block, or the block a JUCE host saves around it.
     juce::Result loadState (const juce::MemoryBlock& block);
 
     // The plug-in's own state block, as it sits inside every host's saved component state.
     juce::Result saveState (juce::MemoryBlock& block);
 
-    // Mono or stereo in, stereo out.
+    // The current state as a VST3 preset file, exactly as a host saves one.
+    juce::MemoryBlock getVst3PresetFile() const;
+
+    // Mono or stereo in, stereo out. Prepare and release may be called from any thread while the
+    // message thread runs its dispatch loop; process runs on the calling thread.
     juce::Result prepare (int numInputChannels, double sampleRate, int blockSize);
     void process (juce::AudioBuffer<float>& buffer);
     void release();

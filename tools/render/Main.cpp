@@ -1,4 +1,6 @@
 // zirel-render: doubles audio files offline through the built Ostrane Zirel VST3 module.
+#include "BatchRender.h"
+#include "Interruption.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
 
@@ -47,6 +49,10 @@ int main (int argc, char* argv[])
     // JUCE's VST3 hosting expects a message thread; this one serves.
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
+    // Unfinished files are deleted and targets left alone when the user stops a render. Set after
+    // JUCE's start, whose message thread may set a Ctrl-C handler of its own.
+    Interruption::watch();
+
     return juce::ConsoleApplication::invokeCatchingFailures (
         [&]
         {
@@ -56,11 +62,26 @@ int main (int argc, char* argv[])
                 std::cout << RenderOptions::usage();
                 return 0;
             }
+            if (options.presetListRequested)
+            {
+                std::cout << RenderOptions::presetList();
+                return 0;
+            }
 
-            RenderJob job (options);
+            if (options.isBatch())
+            {
+                const auto exitCode = BatchRender (options).run (std::cout, std::cerr);
+                if (Interruption::requested())
+                    Interruption::endProcess();
+                return exitCode;
+            }
+
+            RenderJob job (options, options.input, options.output);
             if (const auto result = job.run(); result.failed())
             {
                 std::cerr << "zirel-render: " << result.getErrorMessage() << std::endl;
+                if (Interruption::requested())
+                    Interruption::endProcess();
                 return 1;
             }
 

@@ -54,6 +54,21 @@ bool ParameterTextForm::accepts (const ParameterEntry& entry, const juce::String
     return false;
 }
 
+juce::String ParameterTextForm::format (const ParameterEntry& entry, float value)
+{
+    switch (entry.kind)
+    {
+        case ParameterKind::continuous:
+            return juce::String (value, entry.step < 1.0f ? 1 : 0);
+        case ParameterKind::choice:
+            return modeChoices[value >= 0.5f ? 1 : 0];
+        case ParameterKind::toggle:
+            return value >= 0.5f ? "on" : "off";
+    }
+
+    return {};
+}
+
 juce::String ParameterTextForm::describe (const ParameterEntry& entry)
 {
     switch (entry.kind)

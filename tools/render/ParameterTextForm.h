@@ -11,6 +11,9 @@ struct ParameterTextForm
 {
     static bool accepts (const ParameterEntry& entry, const juce::String& text);
 
+    // The accepted text that reads back as the raw value.
+    static juce::String format (const ParameterEntry& entry, float value);
+
     // How the accepted texts look, for an error message.
     static juce::String describe (const ParameterEntry& entry);
 };

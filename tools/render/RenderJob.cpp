@@ -2,6 +2,7 @@
 
 #include "CheckedFileOutput.h"
 #include "HostedDoubler.h"
+#include "Interruption.h"
 #include "ProgressBar.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 #include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -86,7 +88,8 @@ std::string formatDb (float db)
 }
 } // namespace
 
-RenderJob::RenderJob (const RenderOptions& optionsIn) : options (optionsIn)
+RenderJob::RenderJob (const RenderOptions& optionsIn, const juce::File& inputIn, const juce::File& outputIn)
+    : options (optionsIn), input (inputIn), output (outputIn)
 {
     formats.registerFormat (new juce::WavAudioFormat(), true);
     formats.registerFormat (new juce::AiffAudioFormat(), false);
@@ -95,59 +98,105 @@ RenderJob::RenderJob (const RenderOptions& optionsIn) : options (optionsIn)
 
 juce::Result RenderJob::run()
 {
-    if (auto result = openInput(); result.failed())
+    if (auto result = check(); result.failed())
         return result;
 
-    if (auto result = checkOutputs(); result.failed())
-        return result;
-
-    juce::MemoryBlock stateToLoad;
-    if (options.stateToLoad != juce::File())
-    {
-        if (!options.stateToLoad.existsAsFile())
-            return juce::Result::fail ("the state file does not exist: " +
-                                       options.stateToLoad.getFullPathName());
-        if (options.stateToLoad.getSize() > maxStateBytes)
-            return juce::Result::fail ("the state file is too large to be a state: " +
-                                       options.stateToLoad.getFullPathName());
-        if (!options.stateToLoad.loadFileAsData (stateToLoad))
-            return juce::Result::fail ("cannot read the state file " + options.stateToLoad.getFullPathName());
-    }
-
-    juce::String error;
-    const auto doubler = HostedDoubler::load (options.plugin, reader->sampleRate, options.blockSize, error);
+    auto result = juce::Result::ok();
+    const auto doubler = loadDoubler (options, reader->sampleRate, result);
     if (doubler == nullptr)
-        return juce::Result::fail (error);
+        return result;
 
-    if (!stateToLoad.isEmpty())
-        if (auto result = doubler->loadState (stateToLoad); result.failed())
-            return juce::Result::fail (options.stateToLoad.getFullPathName() + ": " +
-                                       result.getErrorMessage());
-
-    for (const auto& [id, text] : options.settings)
-        if (auto result = doubler->setParameter (id, text); result.failed())
-            return result;
-
-    if (auto result = render (*doubler); result.failed())
+    result = render (*doubler, nullptr);
+    if (result.failed())
         return result;
 
     if (options.stateToSave != juce::File())
     {
         juce::MemoryBlock state;
-        if (auto result = doubler->saveState (state); result.failed())
-            return result;
-        if (auto result = writeFileSafely (options.stateToSave, state); result.failed())
+        if (auto saved = doubler->saveState (state); saved.failed())
+            return saved;
+        if (auto written = writeFileSafely (options.stateToSave, state); written.failed())
             return juce::Result::fail ("cannot write the state file " +
                                        options.stateToSave.getFullPathName() + ": " +
-                                       result.getErrorMessage());
+                                       written.getErrorMessage());
     }
 
     return juce::Result::ok();
 }
 
+juce::Result RenderJob::check()
+{
+    if (auto result = openInput(); result.failed())
+        return result;
+
+    return checkOutputs();
+}
+
+void RenderJob::closeInput()
+{
+    reader.reset();
+}
+
+double RenderJob::getSampleRate() const
+{
+    return reader != nullptr ? reader->sampleRate : 0.0;
+}
+
+std::unique_ptr<HostedDoubler> RenderJob::loadDoubler (const RenderOptions& options, double sampleRate,
+                                                       juce::Result& result)
+{
+    juce::MemoryBlock stateToLoad;
+    if (options.stateToLoad != juce::File())
+    {
+        if (!options.stateToLoad.existsAsFile())
+            result = juce::Result::fail ("the state file does not exist: " +
+                                         options.stateToLoad.getFullPathName());
+        else if (options.stateToLoad.getSize() > maxStateBytes)
+            result = juce::Result::fail ("the state file is too large to be a state: " +
+                                         options.stateToLoad.getFullPathName());
+        else if (!options.stateToLoad.loadFileAsData (stateToLoad))
+            result =
+                juce::Result::fail ("cannot read the state file " + options.stateToLoad.getFullPathName());
+
+        if (result.failed())
+            return nullptr;
+    }
+
+    juce::String error;
+    auto doubler = HostedDoubler::load (options.plugin, sampleRate, options.blockSize, error);
+    if (doubler == nullptr)
+    {
+        result = juce::Result::fail (error);
+        return nullptr;
+    }
+
+    if (!stateToLoad.isEmpty())
+        if (auto loaded = doubler->loadState (stateToLoad); loaded.failed())
+        {
+            result =
+                juce::Result::fail (options.stateToLoad.getFullPathName() + ": " + loaded.getErrorMessage());
+            return nullptr;
+        }
+
+    if (options.preset != nullptr)
+        if (auto applied = doubler->applyPreset (*options.preset); applied.failed())
+        {
+            result = applied;
+            return nullptr;
+        }
+
+    for (const auto& [id, text] : options.settings)
+        if (auto set = doubler->setParameter (id, text); set.failed())
+        {
+            result = set;
+            return nullptr;
+        }
+
+    return doubler;
+}
+
 juce::Result RenderJob::openInput()
 {
-    const auto& input = options.input;
     const auto path = input.getFullPathName();
 
     if (input.isDirectory())
@@ -185,8 +234,9 @@ juce::Result RenderJob::openInput()
     if (!isFlac && bytesPerFrame > 0 && inputFrames > input.getSize() / bytesPerFrame)
     {
         inputFrames = input.getSize() / bytesPerFrame;
-        std::cerr << "zirel-render: the input's header claims " << reader->lengthInSamples
-                  << " frames, more than the file holds; rendering at most " << inputFrames << std::endl;
+        if (!std::exchange (lengthWarned, true))
+            std::cerr << "zirel-render: the input's header claims " << reader->lengthInSamples
+                      << " frames, more than the file holds; rendering at most " << inputFrames << std::endl;
     }
 
     return juce::Result::ok();
@@ -194,9 +244,7 @@ juce::Result RenderJob::openInput()
 
 juce::Result RenderJob::checkOutputs()
 {
-    const auto& output = options.output;
-
-    if (isSameFile (output, options.input))
+    if (isSameFile (output, input))
         return juce::Result::fail ("the output is the input; choose another output file: " +
                                    output.getFullPathName());
 
@@ -214,7 +262,7 @@ juce::Result RenderJob::checkOutputs()
 
     if (options.stateToSave != juce::File())
     {
-        if (isSameFile (options.stateToSave, options.input) || isSameFile (options.stateToSave, output) ||
+        if (isSameFile (options.stateToSave, input) || isSameFile (options.stateToSave, output) ||
             (options.stateToLoad != juce::File() && isSameFile (options.stateToSave, options.stateToLoad)))
             return juce::Result::fail ("the state to save must go to a file of its own: " +
                                        options.stateToSave.getFullPathName());
@@ -226,7 +274,7 @@ juce::Result RenderJob::checkOutputs()
     return juce::Result::ok();
 }
 
-juce::Result RenderJob::render (HostedDoubler& doubler)
+juce::Result RenderJob::render (HostedDoubler& doubler, std::atomic<juce::int64>* sharedProgress)
 {
     const auto numInputChannels = (int)reader->numChannels;
     const auto sampleRate = reader->sampleRate;
@@ -237,7 +285,7 @@ juce::Result RenderJob::render (HostedDoubler& doubler)
     const auto tailFrames = (juce::int64)std::ceil (doubler.getTailSeconds() * sampleRate);
     const auto totalFrames = inputFrames + tailFrames;
 
-    juce::TemporaryFile temporary (options.output, juce::TemporaryFile::useHiddenFile);
+    juce::TemporaryFile temporary (output, juce::TemporaryFile::useHiddenFile);
     auto outcome = std::make_shared<CheckedFileOutput::Outcome>();
     auto stream = std::make_unique<CheckedFileOutput> (temporary.getFile(), outcome);
     if (!stream->openedOk())
@@ -256,10 +304,17 @@ juce::Result RenderJob::render (HostedDoubler& doubler)
     juce::String failure;
     {
         ProgressBar progress (std::cerr, totalFrames,
-                              !options.quiet && (double)inputFrames > progressAfterSeconds * sampleRate);
+                              sharedProgress == nullptr && !options.quiet &&
+                                  (double)inputFrames > progressAfterSeconds * sampleRate);
 
         for (juce::int64 position = 0; position < totalFrames; position += options.blockSize)
         {
+            if (Interruption::requested())
+            {
+                failure = "interrupted";
+                break;
+            }
+
             const auto frames = (int)std::min<juce::int64> (options.blockSize, totalFrames - position);
             const auto fromInput = (int)juce::jlimit<juce::int64> (0, frames, inputFrames - position);
 
@@ -284,7 +339,11 @@ juce::Result RenderJob::render (HostedDoubler& doubler)
                 break;
             }
 
-            progress.update (position + frames);
+            framesRendered += frames;
+            if (sharedProgress != nullptr)
+                sharedProgress->fetch_add (frames);
+            else
+                progress.update (position + frames);
         }
     }
     doubler.release();
@@ -296,13 +355,16 @@ juce::Result RenderJob::render (HostedDoubler& doubler)
     if (outcome->result.failed())
         failure = outcome->result.getErrorMessage();
 
+    // Asked last, so nothing moves into place once an interruption has come in.
+    if (failure.isEmpty() && Interruption::requested())
+        failure = "interrupted";
+
     if (failure.isNotEmpty())
-        return juce::Result::fail ("cannot write " + options.output.getFullPathName() + ": " + failure +
+        return juce::Result::fail ("cannot write " + output.getFullPathName() + ": " + failure +
                                    " (the output was left as it was)");
 
     if (!temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot move the finished output into place: " +
-                                   options.output.getFullPathName());
+        return juce::Result::fail ("cannot move the finished output into place: " + output.getFullPathName());
 
     outputFrames = totalFrames;
     return juce::Result::ok();
@@ -317,10 +379,10 @@ void RenderJob::printReport (std::ostream& stream) const
     const auto outputSeconds = (double)outputFrames / rate;
 
     stream << std::fixed << std::setprecision (2);
-    stream << "input        " << options.input.getFullPathName() << " ("
+    stream << "input        " << input.getFullPathName() << " ("
            << describeChannels ((int)reader->numChannels) << ", "
            << juce::String (rate, rate == std::floor (rate) ? 0 : 2) << " Hz, " << inputSeconds << " s)\n";
-    stream << "output       " << options.output.getFullPathName() << " (stereo, "
+    stream << "output       " << output.getFullPathName() << " (stereo, "
            << (options.floatOutput ? "32-bit float" : "24-bit") << " " << outputFormat->getFormatName()
            << ", " << outputSeconds << " s)\n";
     stream << "input peak   " << formatDb (in.peakDb) << " dBFS\n";
