@@ -286,8 +286,8 @@ TEST_F (HostedEditorTest, ShowsTheWholeWindowWhileAudioRuns)
     // The output fader at +6 dB: its track (centre column 930, travel from y 474 up to 102) is filled
     // from the bottom up to the cap at y 164, apart from the zero line, and empty above the cap.
     EXPECT_EQ (trim->getCurrentValueAsText(), "6.0");
-    EXPECT_GT (countPixels (image, {930, 180, 1, 292}, isAccentInk), 285) << "fader fill";
-    EXPECT_EQ (countPixels (image, {930, 104, 1, 52}, isAccentInk), 0) << "track above the cap";
+    EXPECT_GT (ImageProbe::countPixels (image, {930, 180, 1, 292}, isAccentInk), 285) << "fader fill";
+    EXPECT_EQ (ImageProbe::countPixels (image, {930, 104, 1, 52}, isAccentInk), 0) << "track above the cap";
 
     editor.reset();
     pumpMessagesFor (100);
