@@ -43,7 +43,7 @@ juce::StringArray lv2Schemas()
     return schemas;
 }
 
-Run validate (const juce::Array<juce::File>& turtle)
+CommandRun validate (const juce::Array<juce::File>& turtle)
 {
     juce::StringArray command{"sord_validate"};
     command.addArray (lv2Schemas());
