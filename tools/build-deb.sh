@@ -5,12 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir="${ZIREL_BUILD_DIR:-build}"
-jobs="${ZIREL_JOBS:-$(nproc)}"
+source tools/configure.sh > /dev/null
 output_dir="$(realpath -m "${1:-$build_dir}")"
-
-bash tools/setup.sh
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$build_dir" -j "$jobs" --target OstraneZirel_VST3 OstraneZirel_LV2 OstraneZirel_Standalone \
     zirel-render ZirelPackageDocs
 cpack --config "$build_dir/CPackConfig.cmake" -B "$output_dir" > /dev/null

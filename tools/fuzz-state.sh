@@ -3,16 +3,18 @@
 # target with clang-14, libFuzzer, ASan and UBSan in its own build folder, runs it from the saved-state
 # corpus in tests/data/state and prints how many inputs ran, how long it took and how fast.
 # Exits non-zero when the fuzzer finds a crash; the input that caused it is kept in the build folder.
+# ZIREL_JOBS sets the parallel build jobs, ZIREL_FUZZ_BUILD_DIR the build folder.
 set -euo pipefail
 
 runs="${1:-20000}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZIREL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+jobs="${ZIREL_JOBS:-$(nproc)}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DZIREL_BUILD_TESTS=OFF -DZIREL_BUILD_FUZZERS=ON >/dev/null
-cmake --build "$build" --target StateFuzzer -j2
+cmake --build "$build" --target StateFuzzer -j "$jobs"
 
 # libFuzzer adds the inputs it finds to the first corpus folder; the checked-in corpus stays untouched.
 corpus="$build/state-corpus"

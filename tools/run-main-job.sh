@@ -4,11 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir="${ZIREL_BUILD_DIR:-build}"
-jobs="${ZIREL_JOBS:-$(nproc)}"
-
-bash tools/setup.sh
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+source tools/configure.sh
 cmake --build "$build_dir" --target OstraneZirel_All zirel-render -j "$jobs"
 
 mkdir -p "$build_dir/demo"

@@ -3,10 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir="${ZIREL_BUILD_DIR:-build}"
-jobs="${ZIREL_JOBS:-$(nproc)}"
-
-bash tools/setup.sh
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+source tools/configure.sh
 cmake --build "$build_dir" -j "$jobs"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the tests under a sanitizer, each in its own build folder:
 #   asan   AddressSanitizer + UndefinedBehaviorSanitizer (clang-14) over every test_* executable
-#   tsan   ThreadSanitizer (clang-14) over the concurrency suites: those whose name ends in "Threads"
+#   tsan   ThreadSanitizer (clang-14) over the concurrency suites: the tests labelled "threads"
 #   rtsan  RealtimeSanitizer (clang-22) over test_realtime, which runs processBlock as nonblocking
 # Only test executables and what they need are built (no Standalone or benchmarks, and LV2 and
 # zirel-render only because their tests run them). Every sanitizer stops at its first report, so any
@@ -67,17 +67,16 @@ main() {
         -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers $linker" \
         -DZIREL_BUILD_TESTS=ON -DZIREL_BUILD_FUZZERS=OFF >/dev/null
 
-    local targets filter=""
+    local targets label=""
     case "$mode" in
         asan)
             mapfile -t targets < <(ninja -C "$build" -t targets all |
                 sed -n 's/^\(test_[a-z0-9_]*\): phony$/\1/p')
             ;;
         tsan)
-            # The folders that hold a concurrency suite, each built as its test_<folder>.
-            mapfile -t targets < <(grep -lE '^TEST(_F|_P)? ?\([A-Za-z0-9]*Threads,' "$root"/tests/*/*.cpp |
-                xargs -n1 dirname | xargs -n1 basename | sort -u | sed 's/^/test_/')
-            filter='^([A-Za-z0-9]*/)?[A-Za-z0-9]*Threads\.'
+            # The tests of the plug-in's own code, of which ctest runs those labelled "threads".
+            targets=(zirel_code_tests)
+            label=threads
             ;;
         rtsan)
             targets=(test_realtime)
@@ -109,7 +108,7 @@ main() {
 
     # Executables that were not built appear in ctest as *_NOT_BUILT; they are not part of the run.
     local ctest_args=(--test-dir "$build" --output-on-failure -j "$jobs" -E '_NOT_BUILT$')
-    if [ -n "$filter" ]; then ctest_args+=(-R "$filter"); fi
+    if [ -n "$label" ]; then ctest_args+=(-L "^$label\$"); fi
 
     start=$(date +%s)
     local status=0

@@ -47,7 +47,7 @@ void EarlyReflections::rebuild (double sampleRate)
     lowpassRight = 0.0f;
 }
 
-StereoSample EarlyReflections::process (float feed) noexcept
+ScopeFrame EarlyReflections::process (float feed) noexcept
 {
     line.push (feed);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
-#include "StereoSample.h"
+#include "ScopeFrame.h"
 
 #include <array>
 #include <vector>
@@ -15,7 +15,7 @@ public:
     void rebuild (double sampleRate);
 
     // Pushes one feed sample and returns the left and right ambience.
-    StereoSample process (float feed) noexcept;
+    ScopeFrame process (float feed) noexcept;
 
 private:
     static constexpr int numTaps = 6;

@@ -1,6 +1,7 @@
 #pragma once
 
-// One stereo output frame, as it travels from the audio thread to the stereo-field display.
+// One stereo frame, left and right: what the stereo units return, and what travels from the audio
+// thread to the stereo-field display.
 struct ScopeFrame
 {
     float left = 0.0f;

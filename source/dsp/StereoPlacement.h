@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FloatBits.h"
-#include "StereoSample.h"
+#include "ScopeFrame.h"
 
 #include <cstdint>
 
@@ -33,7 +33,7 @@ public:
 
     // copies: the left and right copy after their high cuts; dry: the input as
     // it came in; ambience: the early reflections. Returns L and R.
-    static StereoSample place (const Gains& g, StereoSample copies, StereoSample dry, StereoSample ambience,
+    static ScopeFrame place (const Gains& g, ScopeFrame copies, ScopeFrame dry, ScopeFrame ambience,
                                float space) noexcept
     {
         const auto a = copies.left;
@@ -44,7 +44,7 @@ public:
                 (g.cs * b + g.sn * a) * g.wet + g.dry * dry.right + e * ambience.right};
     }
 
-    StereoSample process (StereoSample copies, StereoSample dry, StereoSample ambience, float spread,
+    ScopeFrame process (ScopeFrame copies, ScopeFrame dry, ScopeFrame ambience, float spread,
                           float mix, float space) noexcept
     {
         return place (gainsFor (spread, mix), copies, dry, ambience, space);

@@ -13,9 +13,6 @@ juce::String utf8 (const char* text)
     return juce::String::fromUTF8 (text);
 }
 
-const juce::Colour captionColour{0xff7a87a3};
-const juce::Colour titleColour{0xffc9d2e0};
-
 struct KnobCaption
 {
     const char* caption;
@@ -158,7 +155,7 @@ OstraneZirelEditor::OstraneZirelEditor (OstraneZirelProcessor& p)
 
         knob.label.setText (knobCaptions[i].caption, juce::dontSendNotification);
         knob.label.setJustificationType (juce::Justification::centred);
-        knob.label.setColour (juce::Label::textColourId, captionColour);
+        knob.label.setColour (juce::Label::textColourId, OstranePalette::dimTextColour);
         addAndMakeVisible (knob.label);
 
         knob.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
@@ -167,7 +164,7 @@ OstraneZirelEditor::OstraneZirelEditor (OstraneZirelProcessor& p)
 
     modeTitle.setText ("[ DETUNE MODE ]", juce::dontSendNotification);
     modeTitle.setJustificationType (juce::Justification::centredLeft);
-    modeTitle.setColour (juce::Label::textColourId, titleColour);
+    modeTitle.setColour (juce::Label::textColourId, OstranePalette::textColour);
     addAndMakeVisible (modeTitle);
 
     setUpModeButton (staticButton, 0.0f);
@@ -177,7 +174,7 @@ OstraneZirelEditor::OstraneZirelEditor (OstraneZirelProcessor& p)
     addAndMakeVisible (monoButton);
 
     infoLabel.setJustificationType (juce::Justification::topLeft);
-    infoLabel.setColour (juce::Label::textColourId, captionColour);
+    infoLabel.setColour (juce::Label::textColourId, OstranePalette::dimTextColour);
     addAndMakeVisible (infoLabel);
 
     outputSlider.setSliderStyle (juce::Slider::LinearVertical);
@@ -186,7 +183,7 @@ OstraneZirelEditor::OstraneZirelEditor (OstraneZirelProcessor& p)
 
     outputTitle.setText ("[ OUTPUT ]", juce::dontSendNotification);
     outputTitle.setJustificationType (juce::Justification::centred);
-    outputTitle.setColour (juce::Label::textColourId, titleColour);
+    outputTitle.setColour (juce::Label::textColourId, OstranePalette::textColour);
     addAndMakeVisible (outputTitle);
 
     addAndMakeVisible (ladderMeter);

@@ -28,7 +28,7 @@ enum class ParameterKind
     toggle
 };
 
-struct ParameterSpec
+struct ParameterEntry
 {
     const char* id;
     const char* name;
@@ -61,7 +61,7 @@ enum ParameterIndex : std::size_t
 
 inline constexpr std::array<const char*, 2> modeChoices{"Static", "Drift"};
 
-inline constexpr std::array<ParameterSpec, numParameters> parameterTable{{
+inline constexpr std::array<ParameterEntry, numParameters> parameterTable{{
     {ParameterIds::detune, "Detune", ParameterKind::continuous, 0.0f, 50.0f, 0.1f, 0.7f, 10.0f, "cents"},
     {ParameterIds::delay, "Delay", ParameterKind::continuous, 3.0f, 40.0f, 0.1f, 0.6f, 14.0f, "ms"},
     {ParameterIds::offset, "Offset", ParameterKind::continuous, 0.0f, 25.0f, 0.1f, 0.7f, 4.0f, "ms"},

@@ -5,7 +5,7 @@
 
 int OstraneLadderMeter::litSegmentsFor (float level) noexcept
 {
-    return juce::roundToInt ((float) numSegments * juce::jlimit (0.0f, 1.0f, (level + 48.0f) / 48.0f));
+    return juce::roundToInt ((float)numSegments * juce::jlimit (0.0f, 1.0f, (level + 48.0f) / 48.0f));
 }
 
 int OstraneLadderMeter::segmentHeightFor (int height) noexcept

@@ -22,7 +22,7 @@ void ZirelStereoField::pushFrames (const ScopeFrame* frames, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        history[(size_t) historyWrite] = frames[i];
+        history[(size_t)historyWrite] = frames[i];
         historyWrite = (historyWrite + 1) % historyCapacity;
         historyCount = std::min (historyCount + 1, historyCapacity);
     }
@@ -42,24 +42,16 @@ ScopeFrame ZirelStereoField::getHistoryFrame (int age) const noexcept
     if (age < 0 || age >= historyCount)
         return {};
 
-    return history[(size_t) ((historyWrite - historyCount + age + 2 * historyCapacity) % historyCapacity)];
-}
-
-juce::Font ZirelStereoField::displayFontFor (const juce::Component& component, float height)
-{
-    if (auto* lookAndFeel = dynamic_cast<const OstraneLookAndFeel*> (&component.getLookAndFeel()))
-        return lookAndFeel->getDisplayFont (height);
-
-    return juce::Font (height);
+    return history[(size_t)((historyWrite - historyCount + age + 2 * historyCapacity) % historyCapacity)];
 }
 
 ZirelStereoField::Layout ZirelStereoField::layoutFor (int width, int height) noexcept
 {
     Layout layout;
-    layout.contentWidth = (float) std::max (width - 28, 0);
+    layout.contentWidth = (float)std::max (width - 28, 0);
 
     // Height left between the 10 px top and bottom margins, handed out from the bottom up.
-    auto available = (float) std::max (height - 20, 0);
+    auto available = (float)std::max (height - 20, 0);
 
     layout.bottomHeight = std::min (available, 54.0f);
     layout.bottomTop = 10.0f + available - layout.bottomHeight;
@@ -79,7 +71,7 @@ ZirelStereoField::StageGeometry ZirelStereoField::stageFor (int width, float spr
 {
     StageGeometry stage;
     stage.left = 30.0f;
-    stage.right = (float) std::max (width - 40, 0) + 10.0f;
+    stage.right = (float)std::max (width - 40, 0) + 10.0f;
     stage.centre = (stage.right + stage.left) / 2.0f;
 
     const auto halfSpan = (stage.right - stage.left) / 2.0f * spread;
@@ -106,7 +98,7 @@ juce::Point<float> ZirelStereoField::plotPosition (ScopeFrame frame) noexcept
 
 float ZirelStereoField::pointAlpha (int age, int count) noexcept
 {
-    const auto t = (float) age / (float) std::max (count - 1, 1);
+    const auto t = (float)age / (float)std::max (count - 1, 1);
     return 0.06f + 0.55f * t * t;
 }
 
@@ -117,7 +109,7 @@ bool ZirelStereoField::isLowCorrelation (float correlation) noexcept
 
 juce::String ZirelStereoField::captionText (float offsetMs)
 {
-    return "VOICE + 2 COPIES   OFFSET " + juce::String ((double) offsetMs, 1) + " ms";
+    return "VOICE + 2 COPIES   OFFSET " + juce::String ((double)offsetMs, 1) + " ms";
 }
 
 juce::String ZirelStereoField::readOutText (const FieldValues& fieldValues)
@@ -133,8 +125,8 @@ juce::String ZirelStereoField::readOutText (const FieldValues& fieldValues)
     if (correlation >= 0.0f)
         text << "+";
 
-    text << juce::String ((double) correlation, 2) << "     MONO SUM "
-         << juce::String ((double) fieldValues.monoDropDb, 1) << " dB";
+    text << juce::String ((double)correlation, 2) << "     MONO SUM "
+         << juce::String ((double)fieldValues.monoDropDb, 1) << " dB";
 
     if (fieldValues.monoCheckOn)
         text << "     [ MONO CHECK ]";
@@ -182,7 +174,7 @@ void ZirelStereoField::paintGoniometer (juce::Graphics& g, const Layout& layout)
     g.drawLine (cx - k, cy - k, cx + k, cy + k, 1.0f);
 
     g.setColour (OstranePalette::dimTextColour);
-    g.setFont (displayFontFor (*this, 13.0f));
+    g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 13.0f));
     g.drawText ("L", juce::Rectangle<float> (cx - k - 14.0f, cy - k - 16.0f, 16.0f, 14.0f),
                 juce::Justification::centred, true);
     g.drawText ("R", juce::Rectangle<float> (cx + k - 2.0f, cy - k - 16.0f, 16.0f, 14.0f),
@@ -196,7 +188,7 @@ void ZirelStereoField::paintGoniometer (juce::Graphics& g, const Layout& layout)
     for (int age = 0; age < historyCount; ++age)
     {
         const auto& frame =
-            history[(size_t) ((historyWrite - historyCount + age + 2 * historyCapacity) % historyCapacity)];
+            history[(size_t)((historyWrite - historyCount + age + 2 * historyCapacity) % historyCapacity)];
         const auto position = plotPosition (frame);
         g.setColour (accent.withAlpha (pointAlpha (age, historyCount)));
         g.fillRect (juce::Rectangle<float> (cx + position.x * radius - 1.0f, cy - position.y * radius - 1.0f,
@@ -213,7 +205,7 @@ void ZirelStereoField::paintVoices (juce::Graphics& g, const Layout& layout) con
     g.setColour (OstranePalette::dimTextColour.withAlpha (0.55f));
     g.drawLine (stage.left, baseline, stage.right, baseline, 1.5f);
 
-    g.setFont (displayFontFor (*this, 13.0f));
+    g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 13.0f));
     g.drawText ("L", juce::Rectangle<float> (20.0f, baseline + 6.0f, 20.0f, 14.0f),
                 juce::Justification::centred, true);
     g.drawText ("R", juce::Rectangle<float> (stage.right - 10.0f, baseline + 6.0f, 20.0f, 14.0f),
@@ -234,16 +226,16 @@ void ZirelStereoField::paintVoices (juce::Graphics& g, const Layout& layout) con
     g.setColour (OstranePalette::textColour);
     g.fillEllipse (stage.centre - 9.0f, baseline - 9.0f, 18.0f, 18.0f);
     g.setColour (OstranePalette::backgroundColour);
-    g.setFont (displayFontFor (*this, 12.0f));
+    g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 12.0f));
     g.drawText ("V", juce::Rectangle<float> (stage.centre - 9.0f, baseline - 8.0f, 18.0f, 16.0f),
                 juce::Justification::centred, true);
 
     const auto captionHeight = std::min (layout.midHeight, 16.0f);
     g.setColour (OstranePalette::dimTextColour);
-    g.setFont (displayFontFor (*this, 13.0f));
+    g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 13.0f));
     g.drawText (caption,
                 juce::Rectangle<float> (20.0f, layout.midTop + layout.midHeight - captionHeight,
-                                        (float) std::max (getWidth() - 40, 0), captionHeight),
+                                        (float)std::max (getWidth() - 40, 0), captionHeight),
                 juce::Justification::centred, true);
 }
 
@@ -253,7 +245,7 @@ void ZirelStereoField::paintCorrelation (juce::Graphics& g, const Layout& layout
     const auto height = layout.bottomHeight;
     const auto titleHeight = std::min (height, 16.0f);
 
-    g.setFont (displayFontFor (*this, 14.0f));
+    g.setFont (OstraneLookAndFeel::getDisplayFontFor (*this, 14.0f));
     g.setColour (OstranePalette::dimTextColour);
     g.drawText ("CORRELATION", juce::Rectangle<float> (14.0f, top, layout.contentWidth, titleHeight),
                 juce::Justification::centredLeft, true);

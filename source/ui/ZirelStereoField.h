@@ -51,9 +51,6 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    // VT323 when the component uses the product's look-and-feel, otherwise the framework's default font.
-    static juce::Font displayFontFor (const juce::Component& component, float height);
-
     static Layout layoutFor (int width, int height) noexcept;
     static StageGeometry stageFor (int width, float spread) noexcept;
 

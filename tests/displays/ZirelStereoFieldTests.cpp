@@ -530,11 +530,11 @@ TEST_F (StereoFieldTest, BarRunsFromTheCentreToTheClampedCorrelation)
 //==============================================================================
 TEST_F (StereoFieldTest, DisplayFontFollowsTheLookAndFeel)
 {
-    EXPECT_EQ (ZirelStereoField::displayFontFor (field, 13.0f), juce::Font (13.0f));
+    EXPECT_EQ (OstraneLookAndFeel::getDisplayFontFor (field, 13.0f), juce::Font (13.0f));
 
     OstraneLookAndFeel lookAndFeel ({productAccent, juce::Colour (0xff2bb59b), juce::Colour (0xff5ed6bc)});
     field.setLookAndFeel (&lookAndFeel);
-    const auto font = ZirelStereoField::displayFontFor (field, 14.0f);
+    const auto font = OstraneLookAndFeel::getDisplayFontFor (field, 14.0f);
     field.setLookAndFeel (nullptr);
 
     EXPECT_EQ (font, lookAndFeel.getDisplayFont (14.0f));

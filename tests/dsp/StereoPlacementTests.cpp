@@ -10,9 +10,9 @@
 
 namespace
 {
-constexpr StereoSample silence{0.0f, 0.0f};
+constexpr ScopeFrame silence{0.0f, 0.0f};
 
-bool sameBits (StereoSample a, StereoSample b)
+bool sameBits (ScopeFrame a, ScopeFrame b)
 {
     return std::memcmp (&a.left, &b.left, sizeof (float)) == 0 &&
            std::memcmp (&a.right, &b.right, sizeof (float)) == 0;
@@ -86,7 +86,7 @@ TEST (StereoPlacement, NoMixAndNoSpaceGiveTheDryInputExactly)
 
     for (int n = 0; n < 1000; ++n)
     {
-        const StereoSample dry{value (random), value (random)};
+        const ScopeFrame dry{value (random), value (random)};
         const auto spread = (float)n / 1000.0f;
         const auto out = placement.process ({value (random), value (random)}, dry,
                                             {value (random), value (random)}, spread, 0.0f, 0.0f);
@@ -100,7 +100,7 @@ TEST (StereoPlacement, FullSpreadKeepsEachCopyOnItsOwnSide)
     // Spread 100 %, mix 100 %, space 0: the left copy never reaches R and the
     // right copy never reaches L; copies and dry voice both enter with 0.7071.
     StereoPlacement placement;
-    const StereoSample dry{0.3f, -0.2f};
+    const ScopeFrame dry{0.3f, -0.2f};
     const auto reference = placement.process ({0.5f, -0.7f}, dry, {0.9f, 0.9f}, 1.0f, 1.0f, 0.0f);
 
     for (const auto other : {-1.0f, 0.0f, 0.25f, 1.0f})
@@ -127,7 +127,7 @@ TEST (StereoPlacement, NoSpreadWithIdenticalCopiesAndMonoInputIsMono)
 TEST (StereoPlacement, AmbienceEntersWithItsOwnGainAtAnyMix)
 {
     StereoPlacement placement;
-    const StereoSample copies{0.2f, -0.4f}, dry{0.5f, 0.1f}, ambience{0.8f, -0.3f};
+    const ScopeFrame copies{0.2f, -0.4f}, dry{0.5f, 0.1f}, ambience{0.8f, -0.3f};
 
     for (const auto mix : {0.0f, 0.5f, 1.0f})
     {
@@ -176,7 +176,7 @@ TEST (StereoPlacement, RememberedGainsGiveTheSameBitsAsFreshOnes)
 
     for (std::size_t n = 0; n < spreads.size(); ++n)
     {
-        const StereoSample copies{value (random), value (random)}, dry{value (random), value (random)},
+        const ScopeFrame copies{value (random), value (random)}, dry{value (random), value (random)},
             ambience{value (random), value (random)};
         const auto space = value (random) * 0.5f + 0.5f;
 
@@ -201,9 +201,9 @@ TEST (StereoPlacement, OutputMatchesGolden)
         for (int m = 0; m <= 20; ++m)
         {
             // Drawn one statement at a time: the order of function arguments is up to the compiler.
-            const StereoSample copies{value (random), value (random)};
-            const StereoSample dry{value (random), value (random)};
-            const StereoSample ambience{value (random), value (random)};
+            const ScopeFrame copies{value (random), value (random)};
+            const ScopeFrame dry{value (random), value (random)};
+            const ScopeFrame ambience{value (random), value (random)};
             const auto result = placement.process (copies, dry, ambience, (float)s * 0.05f, (float)m * 0.05f,
                                                    (float)((s + m) % 21) * 0.05f);
             out.push_back (result.left);

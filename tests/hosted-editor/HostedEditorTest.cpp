@@ -1,4 +1,5 @@
 #include "XScreen.h"
+#include "support/ImageProbe.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -146,17 +146,6 @@ juce::Image toImage (const std::vector<std::uint32_t>& pixels, int width, int he
     return image;
 }
 
-int countPixels (const juce::Image& image, juce::Rectangle<int> area,
-                 const std::function<bool (juce::Colour)>& test)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test (image.getPixelAt (x, y)))
-                ++count;
-    return count;
-}
-
 bool isAccentInk (juce::Colour c)
 {
     return c.getGreen() > 140 && c.getGreen() > c.getRed() + 50;
@@ -287,18 +276,18 @@ TEST_F (HostedEditorTest, ShowsTheWholeWindowWhileAudioRuns)
     }
 
     // Text: the product name in the accent, the knob captions, the explanation the timer wrote.
-    EXPECT_GT (countPixels (image, {296, 26, 456, 38}, isAccentInk), 30) << "ZIREL";
-    EXPECT_GT (countPixels (image, {430, 92, 101, 16}, isLightInk), 10) << "DETUNE caption";
-    EXPECT_GT (countPixels (image, {428, 427, 420, 97}, isLightInk), 100) << "explanation text";
+    EXPECT_GT (ImageProbe::countPixels (image, {296, 26, 456, 38}, isAccentInk), 30) << "ZIREL";
+    EXPECT_GT (ImageProbe::countPixels (image, {430, 92, 101, 16}, isLightInk), 10) << "DETUNE caption";
+    EXPECT_GT (ImageProbe::countPixels (image, {428, 427, 420, 97}, isLightInk), 100) << "explanation text";
 
     // The meters follow the audio: the ladder shows lit segments.
-    EXPECT_GT (countPixels (image, {876, 90, 16, 414}, isAccentInk), 200) << "ladder meter";
+    EXPECT_GT (ImageProbe::countPixels (image, {876, 90, 16, 414}, isAccentInk), 200) << "ladder meter";
 
     // The output fader at +6 dB: its track (centre column 930, travel from y 474 up to 102) is filled
     // from the bottom up to the cap at y 164, apart from the zero line, and empty above the cap.
     EXPECT_EQ (trim->getCurrentValueAsText(), "6.0");
-    EXPECT_GT (countPixels (image, {930, 180, 1, 292}, isAccentInk), 285) << "fader fill";
-    EXPECT_EQ (countPixels (image, {930, 104, 1, 52}, isAccentInk), 0) << "track above the cap";
+    EXPECT_GT (ImageProbe::countPixels (image, {930, 180, 1, 292}, isAccentInk), 285) << "fader fill";
+    EXPECT_EQ (ImageProbe::countPixels (image, {930, 104, 1, 52}, isAccentInk), 0) << "track above the cap";
 
     editor.reset();
     pumpMessagesFor (100);

@@ -1,3 +1,5 @@
+#include "support/ChildCommand.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -10,23 +12,6 @@ namespace
 {
 const juce::File bundle{ZIREL_LV2_BUNDLE};
 const juce::String pluginUri{ZIREL_LV2_URI};
-
-struct Run
-{
-    int exitCode;
-    juce::String output;
-};
-
-Run runCommand (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {-1, "could not start " + command[0]};
-
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return {(int)process.getExitCode(), output};
-}
 
 std::vector<std::vector<float>> readAudio (const juce::File& file, double& sampleRate)
 {
@@ -58,7 +43,7 @@ juce::StringArray lv2Schemas()
     return schemas;
 }
 
-Run validate (const juce::Array<juce::File>& turtle)
+CommandRun validate (const juce::Array<juce::File>& turtle)
 {
     juce::StringArray command{"sord_validate"};
     command.addArray (lv2Schemas());

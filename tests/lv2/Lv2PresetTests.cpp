@@ -1,4 +1,5 @@
 #include "plugin/FactoryPresets.h"
+#include "support/ChildCommand.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,23 +12,6 @@ namespace
 {
 const juce::File bundle{ZIREL_LV2_BUNDLE};
 const juce::String pluginUri{ZIREL_LV2_URI};
-
-struct Run
-{
-    int exitCode;
-    juce::String output;
-};
-
-Run runCommand (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {-1, "could not start " + command[0]};
-
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return {(int)process.getExitCode(), output};
-}
 
 juce::String presetUri (const FactoryPreset& preset)
 {

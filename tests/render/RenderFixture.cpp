@@ -101,14 +101,3 @@ RenderFixture::Run RenderFixture::render (const juce::StringArray& arguments)
     command.addArray (arguments);
     return runCommand (command);
 }
-
-RenderFixture::Run RenderFixture::runCommand (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {-1, "could not start " + command[0]};
-
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return {(int)process.getExitCode(), output};
-}

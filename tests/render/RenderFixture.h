@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChildCommand.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,11 +13,7 @@
 class RenderFixture : public ::testing::Test
 {
 protected:
-    struct Run
-    {
-        int exitCode;
-        juce::String output; // standard output and error together
-    };
+    using Run = CommandRun;
 
     struct Audio
     {
@@ -38,7 +36,6 @@ protected:
     Audio readAudio (const juce::File& file);
 
     Run render (const juce::StringArray& arguments);
-    Run runCommand (const juce::StringArray& command);
 
     juce::File folder;
 };

@@ -38,7 +38,7 @@ bool isToggleWord (const juce::String& text)
 }
 } // namespace
 
-bool ParameterTextForm::accepts (const ParameterSpec& entry, const juce::String& text)
+bool ParameterTextForm::accepts (const ParameterEntry& entry, const juce::String& text)
 {
     switch (entry.kind)
     {
@@ -54,7 +54,7 @@ bool ParameterTextForm::accepts (const ParameterSpec& entry, const juce::String&
     return false;
 }
 
-juce::String ParameterTextForm::format (const ParameterSpec& entry, float value)
+juce::String ParameterTextForm::format (const ParameterEntry& entry, float value)
 {
     switch (entry.kind)
     {
@@ -69,7 +69,7 @@ juce::String ParameterTextForm::format (const ParameterSpec& entry, float value)
     return {};
 }
 
-juce::String ParameterTextForm::describe (const ParameterSpec& entry)
+juce::String ParameterTextForm::describe (const ParameterEntry& entry)
 {
     switch (entry.kind)
     {

@@ -9,11 +9,11 @@
 // Static), so the renderer checks the form first and refuses anything else.
 struct ParameterTextForm
 {
-    static bool accepts (const ParameterSpec& entry, const juce::String& text);
+    static bool accepts (const ParameterEntry& entry, const juce::String& text);
 
     // The accepted text that reads back as the raw value.
-    static juce::String format (const ParameterSpec& entry, float value);
+    static juce::String format (const ParameterEntry& entry, float value);
 
     // How the accepted texts look, for an error message.
-    static juce::String describe (const ParameterSpec& entry);
+    static juce::String describe (const ParameterEntry& entry);
 };
