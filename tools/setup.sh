@@ -23,7 +23,33 @@ packages=(
     lilv-utils sordi espeak-ng sox
     # the LV2 test host: lilv and libsndfile, as lv2apply uses them
     liblilv-dev libsndfile1-dev
+    # the Windows build (tools/build-windows.sh): MinGW-w64 with posix threads, zlib for Windows,
+    # dpkg-source for Debian's libpng and libjpeg sources, Wine to run the Windows tests
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev dpkg-dev wine64 wine python3
 )
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+apt_get() { DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+
+# The Windows build compiles libpng and libjpeg from Debian's source packages: make sure the
+# machine's apt sources include deb-src entries for the same archive.
+sources_changed=0
+for list in /etc/apt/sources.list.d/*.sources; do
+    if [ -f "$list" ] && grep -q '^Types: deb$' "$list"; then
+        $sudo sed -i 's/^Types: deb$/Types: deb deb-src/' "$list"
+        sources_changed=1
+    fi
+done
+if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list &&
+    ! grep -q '^deb-src ' /etc/apt/sources.list; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee -a /etc/apt/sources.list >/dev/null
+    sources_changed=1
+fi
+if [ $sources_changed -eq 1 ] || ! apt-cache showsrc libpng1.6 2>/dev/null | grep '^Package:' >/dev/null; then
+    echo "setup: enabling Debian source packages"
+    apt_get update -qq
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,10 +63,7 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-
 echo "setup: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 echo "setup: done"
