@@ -34,6 +34,11 @@ build_dependencies() {
     cmake -S "$work"/libjpeg-turbo-*/ -B "$work/jpeg-build" "${common[@]}" \
         -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF >/dev/null
     cmake --build "$work/jpeg-build" -j "$jobs" --target install >/dev/null
+    # JUCE reads libjpeg's internal declarations too, as Debian's libjpeg-dev installs them.
+    cp "$work"/libjpeg-turbo-*/jpegint.h "$work/prefix/include/"
+    # JUCE includes jpeglib.h inside a namespace of its own, after <windows.h>: the "boolean"
+    # typedef (unsigned char, the same as rpcndr.h's) must be declared there too, not skipped.
+    sed -i 's|^#ifndef __RPCNDR_H__.*|#if 1|' "$work/prefix/include/jconfig.h"
     cmake -S "$work"/libpng1.6-*/ -B "$work/png-build" "${common[@]}" \
         -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
         -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
@@ -47,7 +52,8 @@ mkdir -p "$cache_root/mingw-w64"
 (
     # Another run may be filling the same cache.
     flock 9
-    if [ ! -f "$deps/lib/libpng16.a" ] || [ ! -f "$deps/lib/libjpeg.a" ]; then
+    if [ ! -f "$deps/lib/libpng16.a" ] || [ ! -f "$deps/lib/libjpeg.a" ] || [ ! -f "$deps/include/jpegint.h" ] ||
+        grep -q __RPCNDR_H__ "$deps/include/jconfig.h"; then
         build_dependencies
     fi
 ) 9>"$cache_root/mingw-w64/.lock"
