@@ -76,7 +76,11 @@ std::unique_ptr<juce::AudioPluginInstance> loadModule()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, juce::File (ZIREL_VST3_BUNDLE).getFullPathName());
+    // JUCE 7.0.5 loads a Windows module by its DLL, not by its bundle.
+    const auto bundle = juce::File (ZIREL_VST3_BUNDLE);
+    format.findAllTypesForFile (
+        found,
+        bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName()).getFullPathName());
     if (found.size() != 1)
         return nullptr;
 

@@ -15,6 +15,14 @@ juce::File roamingAppData()
         return {};
     return juce::File (juce::String (path));
 }
+
+// The language a newly opened window starts with, read from the file.
+int startingLanguage()
+{
+    juce::Component parent;
+    const OstraneTooltips tooltips (parent);
+    return tooltips.language;
+}
 } // namespace
 
 TEST (WindowsSettingsFolder, TheFileIsInTheRoamingApplicationDataFolder)
@@ -30,7 +38,7 @@ TEST (WindowsSettingsFolder, TheLanguageChoiceRoundTripsThroughTheFile)
 {
     const auto file = OstraneTooltips::getSettingsFile();
     file.getParentDirectory().deleteRecursively();
-    EXPECT_EQ (OstraneTooltips::loadLanguage(), 0) << "no file means English";
+    EXPECT_EQ (startingLanguage(), 0) << "no file means English";
 
     struct Step
     {
@@ -43,6 +51,6 @@ TEST (WindowsSettingsFolder, TheLanguageChoiceRoundTripsThroughTheFile)
         OstraneTooltips::saveLanguage (step.language);
         ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
         EXPECT_EQ (file.loadFileAsString(), step.text);
-        EXPECT_EQ (OstraneTooltips::loadLanguage(), step.language);
+        EXPECT_EQ (startingLanguage(), step.language);
     }
 }
