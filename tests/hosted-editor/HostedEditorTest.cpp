@@ -1,3 +1,4 @@
+#include "EditorScreenChecks.h"
 #include "XScreen.h"
 #include "support/ImageProbe.h"
 
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <set>
 #include <string>
 
 // Loads the built VST3 with JUCE's VST3 hosting, opens its editor in a real window on the X
@@ -24,8 +24,8 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-constexpr int editorWidth = 1000;
-constexpr int editorHeight = 560;
+using EditorScreenChecks::editorHeight;
+using EditorScreenChecks::editorWidth;
 
 void pumpMessagesFor (int milliseconds)
 {
@@ -146,16 +146,6 @@ juce::Image toImage (const std::vector<std::uint32_t>& pixels, int width, int he
     return image;
 }
 
-bool isAccentInk (juce::Colour c)
-{
-    return c.getGreen() > 140 && c.getGreen() > c.getRed() + 50;
-}
-
-bool isLightInk (juce::Colour c)
-{
-    return c.getBrightness() > 0.45f;
-}
-
 // Process figures that grow when windows, threads, connections or memory leak.
 struct ProcessFigures
 {
@@ -251,43 +241,18 @@ TEST_F (HostedEditorTest, ShowsTheWholeWindowWhileAudioRuns)
     const auto image =
         toImage (screen.grab (area.x, area.y, editorWidth, editorHeight), editorWidth, editorHeight);
     const auto file = juce::File (ZIREL_SCREENSHOT_DIR).getChildFile ("editor-1000x560.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+    ASSERT_TRUE (EditorScreenChecks::savePng (image, file));
     std::cout << "screenshot: " << file.getFullPathName() << std::endl;
 
-    // Not blank: many colours, and the plate is dark.
-    std::set<juce::uint32> colours;
-    for (int y = 0; y < editorHeight; y += 2)
-        for (int x = 0; x < editorWidth; x += 2)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    EXPECT_GT (colours.size(), 200u);
-    EXPECT_LT (image.getPixelAt (500, 2).getBrightness(), 0.25f);
-
-    // Panels: just inside the knob and output panels the plate is tinted, in the gap before them not.
-    for (const auto x : {418, 866})
-    {
-        const auto inside = image.getPixelAt (x + 4, 300);
-        const auto gap = image.getPixelAt (x - 4, 300);
-        EXPECT_GE (inside.getGreen() - gap.getGreen(), 10) << "panel at x = " << x;
-    }
-
-    // Text: the product name in the accent, the knob captions, the explanation the timer wrote.
-    EXPECT_GT (ImageProbe::countPixels (image, {296, 26, 456, 38}, isAccentInk), 30) << "ZIREL";
-    EXPECT_GT (ImageProbe::countPixels (image, {430, 92, 101, 16}, isLightInk), 10) << "DETUNE caption";
-    EXPECT_GT (ImageProbe::countPixels (image, {428, 427, 420, 97}, isLightInk), 100) << "explanation text";
-
-    // The meters follow the audio: the ladder shows lit segments.
-    EXPECT_GT (ImageProbe::countPixels (image, {876, 90, 16, 414}, isAccentInk), 200) << "ladder meter";
+    EditorScreenChecks::expectWholeEditor (image);
 
     // The output fader at +6 dB: its track (centre column 930, travel from y 474 up to 102) is filled
     // from the bottom up to the cap at y 164, apart from the zero line, and empty above the cap.
     EXPECT_EQ (trim->getCurrentValueAsText(), "6.0");
-    EXPECT_GT (ImageProbe::countPixels (image, {930, 180, 1, 292}, isAccentInk), 285) << "fader fill";
-    EXPECT_EQ (ImageProbe::countPixels (image, {930, 104, 1, 52}, isAccentInk), 0) << "track above the cap";
+    EXPECT_GT (ImageProbe::countPixels (image, {930, 180, 1, 292}, EditorScreenChecks::isAccentInk), 285)
+        << "fader fill";
+    EXPECT_EQ (ImageProbe::countPixels (image, {930, 104, 1, 52}, EditorScreenChecks::isAccentInk), 0)
+        << "track above the cap";
 
     editor.reset();
     pumpMessagesFor (100);

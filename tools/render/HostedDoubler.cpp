@@ -53,9 +53,17 @@ std::unique_ptr<HostedDoubler> HostedDoubler::load (const juce::File& bundle, do
         return nullptr;
     }
 
+    // JUCE 7.0.5 loads a Windows module only by its DLL, which a bundle keeps under Contents.
+    auto module = bundle;
+#if JUCE_WINDOWS
+    if (bundle.isDirectory())
+        module =
+            bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+#endif
+
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
+    format.findAllTypesForFile (found, module.getFullPathName());
 
     const auto* description =
         std::find_if (found.begin(), found.end(), [] (const auto* d) { return d->name == pluginName; });

@@ -12,17 +12,37 @@
 
 namespace
 {
-// The bundle from the build tree; once that is gone, the one installed for this user.
+// The bundle from the build tree; once that is gone, the one installed.
 juce::File defaultPlugin()
 {
     const juce::File built (juce::CharPointer_UTF8 (ZIREL_VST3_BUNDLE));
     if (built.exists())
         return built;
 
+#if JUCE_WINDOWS
+    // Beside the program, as the release archive has it; else where Windows hosts look for VST3s.
+    const auto beside = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getSiblingFile ("Ostrane Zirel.vst3");
+    if (beside.exists())
+        return beside;
+
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("CommonProgramFiles",
+                                                                  "C:\\Program Files\\Common Files"))
+        .getChildFile ("VST3")
+        .getChildFile ("Ostrane Zirel.vst3");
+#else
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
         .getChildFile (".vst3/Ostrane Zirel.vst3");
+#endif
 }
 
+#if JUCE_WINDOWS
+// main() gets its arguments in the ANSI code page; the wide command line holds every path whole.
+juce::StringArray decodeArguments (int, char*[])
+{
+    return juce::JUCEApplicationBase::getCommandLineParameterArray();
+}
+#else
 juce::StringArray decodeArguments (int argc, char* argv[])
 {
     juce::StringArray arguments;
@@ -39,12 +59,15 @@ juce::StringArray decodeArguments (int argc, char* argv[])
     }
     return arguments;
 }
+#endif
 } // namespace
 
 int main (int argc, char* argv[])
 {
+#ifdef SIGXFSZ
     // A file-size limit then fails the write with a message instead of killing the process.
     std::signal (SIGXFSZ, SIG_IGN);
+#endif
 
     // JUCE's VST3 hosting expects a message thread; this one serves.
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;

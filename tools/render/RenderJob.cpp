@@ -93,7 +93,9 @@ RenderJob::RenderJob (const RenderOptions& optionsIn, const juce::File& inputIn,
 {
     formats.registerFormat (new juce::WavAudioFormat(), true);
     formats.registerFormat (new juce::AiffAudioFormat(), false);
+#if JUCE_USE_FLAC // not in the Windows build, which has no FLAC library
     formats.registerFormat (new juce::FlacAudioFormat(), false);
+#endif
 }
 
 juce::Result RenderJob::run()
@@ -230,7 +232,11 @@ juce::Result RenderJob::openInput()
     // reader would make up the rest as silence. WAV and AIFF samples take fixed room.
     inputFrames = reader->lengthInSamples;
     const auto bytesPerFrame = (juce::int64) (reader->numChannels * reader->bitsPerSample / 8);
+#if JUCE_USE_FLAC
     const auto isFlac = reader->getFormatName() == juce::FlacAudioFormat().getFormatName();
+#else
+    const auto isFlac = false;
+#endif
     if (!isFlac && bytesPerFrame > 0 && inputFrames > input.getSize() / bytesPerFrame)
     {
         inputFrames = input.getSize() / bytesPerFrame;

@@ -1,0 +1,48 @@
+# What the Windows x86-64 build adds to the shared targets: the image libraries Debian's JUCE takes
+# from the system, the module's version resource, the Windows tests and the release archive.
+
+if(NOT ZIREL_WINDOWS_DEPS OR NOT EXISTS "${ZIREL_WINDOWS_DEPS}/lib/libpng16.a")
+    message(FATAL_ERROR "ZIREL_WINDOWS_DEPS must name the folder holding libpng and libjpeg for "
+        "Windows; tools/build-windows.sh builds it and passes it on.")
+endif()
+
+add_library(ZirelWindowsImageLibs INTERFACE)
+target_include_directories(ZirelWindowsImageLibs SYSTEM INTERFACE "${ZIREL_WINDOWS_DEPS}/include")
+target_link_libraries(ZirelWindowsImageLibs INTERFACE
+    "${ZIREL_WINDOWS_DEPS}/lib/libpng16.a"
+    "${ZIREL_WINDOWS_DEPS}/lib/libjpeg.a"
+    "${CMAKE_FIND_ROOT_PATH}/lib/libz.a")
+target_link_libraries(OstraneZirel PRIVATE ZirelWindowsImageLibs)
+target_link_libraries(ZirelHostJuce PUBLIC ZirelWindowsImageLibs)
+
+# JUCE 7.0.5 gives plug-in modules no version resource (only applications), so the module carries
+# its own, with the maker's registered company name.
+set(ZIREL_RC_COMPANY "ostrane")
+set(ZIREL_RC_PRODUCT "Ostrane Zirel")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/VersionInfo.rc.in" "${CMAKE_BINARY_DIR}/VersionInfo.rc" @ONLY)
+target_sources(OstraneZirel_VST3 PRIVATE "${CMAKE_BINARY_DIR}/VersionInfo.rc")
+
+if(ZIREL_BUILD_TESTS)
+    enable_testing()
+    add_subdirectory(tests/windows)
+endif()
+
+# The release archive: the bundle, zirel-render.exe beside it, the install note and the fonts'
+# licences.
+set(ZIREL_RELEASE_NAME "Ostrane-Zirel-${PROJECT_VERSION}-win64")
+set(ZIREL_RELEASE_ZIP "${CMAKE_BINARY_DIR}/${ZIREL_RELEASE_NAME}.zip")
+set(zirel_stage "${CMAKE_BINARY_DIR}/release/${ZIREL_RELEASE_NAME}")
+file(GLOB zirel_font_licences CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/fonts/OFL-*.txt")
+add_custom_command(OUTPUT "${ZIREL_RELEASE_ZIP}"
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${zirel_stage}" "${ZIREL_RELEASE_ZIP}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${zirel_stage}/licences"
+    COMMAND "${CMAKE_COMMAND}" -E copy_directory "${ZIREL_VST3_BUNDLE}" "${zirel_stage}/Ostrane Zirel.vst3"
+    COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:zirel-render>" "${zirel_stage}/"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/tools/windows/INSTALL.txt" "${zirel_stage}/"
+    COMMAND "${CMAKE_COMMAND}" -E copy ${zirel_font_licences} "${zirel_stage}/licences/"
+    COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/release"
+        "${CMAKE_COMMAND}" -E tar cf "${ZIREL_RELEASE_ZIP}" --format=zip "${ZIREL_RELEASE_NAME}"
+    DEPENDS OstraneZirel_VST3 zirel-render "${PROJECT_SOURCE_DIR}/tools/windows/INSTALL.txt"
+        ${zirel_font_licences}
+    VERBATIM)
+add_custom_target(windows_release ALL DEPENDS "${ZIREL_RELEASE_ZIP}")

@@ -1,0 +1,60 @@
+#include "EditorScreenChecks.h"
+
+#include "support/ImageProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+bool isLightInk (juce::Colour c)
+{
+    return c.getBrightness() > 0.45f;
+}
+} // namespace
+
+namespace EditorScreenChecks
+{
+bool isAccentInk (juce::Colour c)
+{
+    return c.getGreen() > 140 && c.getGreen() > c.getRed() + 50;
+}
+
+bool savePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+void expectWholeEditor (const juce::Image& image)
+{
+    ASSERT_EQ (image.getWidth(), editorWidth);
+    ASSERT_EQ (image.getHeight(), editorHeight);
+
+    // Not blank: many colours, and the plate is dark.
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < editorHeight; y += 2)
+        for (int x = 0; x < editorWidth; x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 200u);
+    EXPECT_LT (image.getPixelAt (500, 2).getBrightness(), 0.25f);
+
+    // Panels: just inside the knob and output panels the plate is tinted, in the gap before them not.
+    for (const auto x : {418, 866})
+    {
+        const auto inside = image.getPixelAt (x + 4, 300);
+        const auto gap = image.getPixelAt (x - 4, 300);
+        EXPECT_GE (inside.getGreen() - gap.getGreen(), 10) << "panel at x = " << x;
+    }
+
+    // Text: the product name in the accent, the knob captions, the explanation the timer wrote.
+    EXPECT_GT (ImageProbe::countPixels (image, {296, 26, 456, 38}, isAccentInk), 30) << "ZIREL";
+    EXPECT_GT (ImageProbe::countPixels (image, {430, 92, 101, 16}, isLightInk), 10) << "DETUNE caption";
+    EXPECT_GT (ImageProbe::countPixels (image, {428, 427, 420, 97}, isLightInk), 100) << "explanation text";
+
+    // The meters follow the audio: the ladder shows lit segments.
+    EXPECT_GT (ImageProbe::countPixels (image, {876, 90, 16, 414}, isAccentInk), 200) << "ladder meter";
+}
+} // namespace EditorScreenChecks

@@ -1,0 +1,206 @@
+#include "hosted-editor/EditorScreenChecks.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <cmath>
+#include <iostream>
+
+// Loads the built module with JUCE's VST3 hosting, opens its editor in a real window (under Wine
+// on a virtual X display) and reads back what the plug-in's window shows.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+using EditorScreenChecks::editorHeight;
+using EditorScreenChecks::editorWidth;
+
+void pumpMessagesFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+// Plays a voice-like tone through the instance in real time, as a host's audio thread does.
+class AudioThread : public juce::Thread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& instanceToPlay)
+        : juce::Thread ("zirel audio"), instance (instanceToPlay)
+    {
+        startThread();
+    }
+
+    ~AudioThread() override { stopThread (2000); }
+
+    int blocksProcessed() const { return blocks.load(); }
+
+private:
+    void run() override
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+
+        while (!threadShouldExit())
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                phase += 220.0 / 44100.0;
+                const auto v = (float)(0.3 * std::sin (juce::MathConstants<double>::twoPi * phase) +
+                                       0.15 * std::sin (juce::MathConstants<double>::twoPi * 3.0 * phase));
+                buffer.setSample (0, i, v);
+                buffer.setSample (1, i, v);
+            }
+
+            instance.processBlock (buffer, midi);
+            ++blocks;
+            wait (11);
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<int> blocks{0};
+};
+
+std::unique_ptr<juce::AudioPluginInstance> loadModule()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    // JUCE 7.0.5 loads a Windows module by its DLL, not by its bundle.
+    const auto bundle = juce::File (ZIREL_VST3_BUNDLE);
+    format.findAllTypesForFile (
+        found,
+        bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName()).getFullPathName());
+    if (found.size() != 1)
+        return nullptr;
+
+    juce::String error;
+    return format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
+}
+
+// Visible windows with the editor's size below the host's window, outermost first (the host's
+// container for the editor, then the plug-in's own window).
+std::vector<HWND> pluginWindowsIn (HWND host)
+{
+    std::vector<HWND> found;
+    EnumChildWindows (
+        host,
+        [] (HWND child, LPARAM list) -> BOOL
+        {
+            RECT client{};
+            if (IsWindowVisible (child) && GetClientRect (child, &client) &&
+                client.right - client.left == editorWidth && client.bottom - client.top == editorHeight)
+                reinterpret_cast<std::vector<HWND>*> (list)->push_back (child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM> (&found));
+    return found;
+}
+
+// Copies a window's pixels the way screen-capture tools do: BitBlt from its device context.
+juce::Image grab (HWND window)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = editorWidth;
+    info.bmiHeader.biHeight = -editorHeight; // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    juce::Image image (juce::Image::RGB, editorWidth, editorHeight, true);
+    const auto source = GetDC (window);
+    const auto memory = CreateCompatibleDC (source);
+    void* bits = nullptr;
+    const auto bitmap = CreateDIBSection (memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+
+    if (bitmap != nullptr)
+    {
+        const auto previous = SelectObject (memory, bitmap);
+        BitBlt (memory, 0, 0, editorWidth, editorHeight, source, 0, 0, SRCCOPY);
+        GdiFlush();
+
+        const auto* pixels = static_cast<const juce::uint32*> (bits);
+        for (int y = 0; y < editorHeight; ++y)
+            for (int x = 0; x < editorWidth; ++x)
+                image.setPixelAt (x, y, juce::Colour (0xff000000u | pixels[y * editorWidth + x]));
+
+        SelectObject (memory, previous);
+        DeleteObject (bitmap);
+    }
+
+    DeleteDC (memory);
+    ReleaseDC (window, source);
+    return image;
+}
+
+// A bare top-level window: no title bar, so the editor's area is the window's.
+class HostWindow : public juce::Component
+{
+public:
+    HostWindow()
+    {
+        setBounds (40, 40, editorWidth, editorHeight);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~HostWindow() override { removeFromDesktop(); }
+
+    HWND nativeWindow() const
+    {
+        auto* peer = getPeer();
+        return peer != nullptr ? static_cast<HWND> (peer->getNativeHandle()) : nullptr;
+    }
+};
+} // namespace
+
+TEST (WindowsHostedEditor, ShowsTheWholeWindowWhileAudioRuns)
+{
+    auto instance = loadModule();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (44100.0, 512);
+    auto audio = std::make_unique<AudioThread> (*instance);
+    auto window = std::make_unique<HostWindow>();
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    window->addAndMakeVisible (*editor);
+
+    // Long enough for many 33 ms ticks with audio flowing.
+    pumpMessagesFor (1500);
+    EXPECT_GT (audio->blocksProcessed(), 50);
+    EXPECT_EQ (editor->getWidth(), editorWidth);
+    EXPECT_EQ (editor->getHeight(), editorHeight);
+
+    const auto plugin = pluginWindowsIn (window->nativeWindow());
+    ASSERT_FALSE (plugin.empty()) << "the plug-in put no window into the host's";
+
+    // The innermost one: the plug-in's own window inside the host's container window.
+    const auto image = grab (plugin.back());
+    const auto file = juce::File (ZIREL_SCREENSHOT_DIR).getChildFile ("editor-win-1000x560.png");
+    ASSERT_TRUE (EditorScreenChecks::savePng (image, file));
+    std::cout << "screenshot: " << file.getFullPathName() << std::endl;
+
+    EditorScreenChecks::expectWholeEditor (image);
+
+    editor.reset();
+    pumpMessagesFor (100);
+    EXPECT_TRUE (pluginWindowsIn (window->nativeWindow()).empty())
+        << "closing the editor removes the plug-in's window";
+
+    audio.reset();
+    instance->releaseResources();
+    window.reset();
+    instance.reset();
+}
