@@ -5,6 +5,10 @@
 #   wine-run.sh PREFIX --stop               end the prefix's wineserver
 # Every run gets a display (a virtual one when none is set) and its own wineserver, which is
 # waited for at the end: Wine's desktop process keeps the display it started with.
+#
+# A run never hangs: a crashing program ends instead of starting Wine's debugger (which waits for
+# a user), and the program gets ZIREL_WINE_TIMEOUT seconds (300 unless set), then is killed with
+# everything else in the prefix; the exit status is then 124, as timeout(1) reports it.
 set -euo pipefail
 
 if [ "${2:-}" != "--stop" ] && [ -z "${DISPLAY:-}" ]; then
@@ -13,7 +17,8 @@ fi
 
 export WINEPREFIX="$1"
 shift
-export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+limit="${ZIREL_WINE_TIMEOUT:-300}"
 
 if [ "$1" = "--stop" ]; then
     wineserver -k 2>/dev/null || true
@@ -24,6 +29,20 @@ fi
 wineserver -k 2>/dev/null || true
 
 status=0
-wine "$@" || status=$?
-wineserver -w
+timeout --kill-after=10 "$limit" wine "$@" || status=$?
+
+if [ "$1" = "wineboot" ] && [ $status -eq 0 ]; then
+    # No debugger for crashes in this prefix at all, in case a program starts one another way.
+    timeout 60 wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+        /v Debugger /f >/dev/null 2>&1 || true
+fi
+
+if [ $status -eq 124 ] || [ $status -eq 137 ]; then
+    echo "wine-run: $* did not finish within $limit s; ending the prefix" >&2
+    wineserver -k 2>/dev/null || true
+fi
+# Wine's own processes end once the program has; should one not, it is ended too.
+if ! timeout 60 wineserver -w; then
+    wineserver -k 2>/dev/null || true
+fi
 exit $status
