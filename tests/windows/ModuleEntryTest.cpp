@@ -119,6 +119,9 @@ TEST_F (WindowsModule, ClassRecordsAndIdentifiersInComOrder)
                kResultOk);
     ASSERT_NE (factory3, nullptr);
 
+    // Only indices below countClasses(), as hosts ask: JUCE 7.0.5's factory reads its class list
+    // without checking the index, so asking for one more reads past the list's end.
+    ASSERT_EQ (factory->countClasses(), 2);
     for (int i = 0; i < 2; ++i)
     {
         const auto& e = expected[i];
@@ -152,9 +155,6 @@ TEST_F (WindowsModule, ClassRecordsAndIdentifiersInComOrder)
             "Ostrane");
         EXPECT_EQ (bytesOf (infoW.cid), e.bytes);
     }
-
-    PClassInfo beyond{};
-    EXPECT_NE (factory->getClassInfo (2, &beyond), kResultOk);
 
     factory3->release();
     factory2->release();

@@ -12,6 +12,15 @@
 #include <sys/stat.h>
 #include <utility>
 
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <optional>
+#include <tuple>
+#include <windows.h>
+#endif
+
 namespace
 {
 // Progress is drawn only for inputs longer than this.
@@ -20,6 +29,35 @@ constexpr double progressAfterSeconds = 5.0;
 // Largest state file read; a real one is well under a kilobyte.
 constexpr juce::int64 maxStateBytes = 1 << 20;
 
+#if JUCE_WINDOWS
+// The volume and the file's index on it, as Windows identifies a file (stat() gives no inode
+// there); nothing when the file cannot be opened.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> fileIdentity (const juce::File& file)
+{
+    const auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+
+    BY_HANDLE_FILE_INFORMATION info{};
+    const auto ok = GetFileInformationByHandle (handle, &info);
+    CloseHandle (handle);
+    if (!ok)
+        return std::nullopt;
+
+    return std::make_tuple (info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+
+    const auto ia = fileIdentity (a);
+    return ia.has_value() && ia == fileIdentity (b);
+}
+#else
 bool isSameFile (const juce::File& a, const juce::File& b)
 {
     if (a == b)
@@ -31,6 +69,7 @@ bool isSameFile (const juce::File& a, const juce::File& b)
            stat (b.getFullPathName().toRawUTF8(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
+#endif
 
 // A file the run will create or replace: its folder must exist and it must not be anything else.
 juce::Result checkWritableTarget (const juce::File& target, const juce::String& role)
