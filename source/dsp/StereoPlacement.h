@@ -34,7 +34,7 @@ public:
     // copies: the left and right copy after their high cuts; dry: the input as
     // it came in; ambience: the early reflections. Returns L and R.
     static ScopeFrame place (const Gains& g, ScopeFrame copies, ScopeFrame dry, ScopeFrame ambience,
-                               float space) noexcept
+                             float space) noexcept
     {
         const auto a = copies.left;
         const auto b = copies.right;
@@ -44,8 +44,8 @@ public:
                 (g.cs * b + g.sn * a) * g.wet + g.dry * dry.right + e * ambience.right};
     }
 
-    ScopeFrame process (ScopeFrame copies, ScopeFrame dry, ScopeFrame ambience, float spread,
-                          float mix, float space) noexcept
+    ScopeFrame process (ScopeFrame copies, ScopeFrame dry, ScopeFrame ambience, float spread, float mix,
+                        float space) noexcept
     {
         return place (gainsFor (spread, mix), copies, dry, ambience, space);
     }
