@@ -67,11 +67,14 @@ main() {
         -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers $linker" \
         -DZIREL_BUILD_TESTS=ON -DZIREL_BUILD_FUZZERS=OFF >/dev/null
 
-    local targets label=""
+    local targets label="" skipped_label=""
     case "$mode" in
         asan)
             mapfile -t targets < <(ninja -C "$build" -t targets all |
                 sed -n 's/^\(test_[a-z0-9_]*\): phony$/\1/p')
+            # The install and package tests install the whole product, standalone application and
+            # manual pages included, which this build leaves out.
+            skipped_label=install
             ;;
         tsan)
             # The tests of the plug-in's own code, of which ctest runs those labelled "threads".
@@ -109,6 +112,7 @@ main() {
     # Executables that were not built appear in ctest as *_NOT_BUILT; they are not part of the run.
     local ctest_args=(--test-dir "$build" --output-on-failure -j "$jobs" -E '_NOT_BUILT$')
     if [ -n "$label" ]; then ctest_args+=(-L "^$label\$"); fi
+    if [ -n "$skipped_label" ]; then ctest_args+=(-LE "^$skipped_label\$"); fi
 
     start=$(date +%s)
     local status=0
