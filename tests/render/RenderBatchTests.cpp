@@ -12,14 +12,6 @@ int countOf (const juce::String& text, const juce::String& part)
     return count;
 }
 
-std::set<juce::String> namesIn (const juce::File& folder)
-{
-    std::set<juce::String> names;
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        names.insert (entry.getFile().getFileName());
-    return names;
-}
 } // namespace
 
 using RenderBatch = RenderFixture;

@@ -101,3 +101,12 @@ RenderFixture::Run RenderFixture::render (const juce::StringArray& arguments)
     command.addArray (arguments);
     return runCommand (command);
 }
+
+std::set<juce::String> RenderFixture::namesIn (const juce::File& folder)
+{
+    std::set<juce::String> names;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        names.insert (entry.getFile().getFileName());
+    return names;
+}

@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <set>
 #include <vector>
 
 // A scratch folder per test, test signals written in any of the renderer's formats, and
@@ -36,6 +37,9 @@ protected:
     Audio readAudio (const juce::File& file);
 
     Run render (const juce::StringArray& arguments);
+
+    // The names of everything in a folder, hidden files included.
+    static std::set<juce::String> namesIn (const juce::File& folder);
 
     juce::File folder;
 };

@@ -36,15 +36,6 @@ pid_t startRender (const juce::StringArray& arguments, const juce::File& message
     return pid;
 }
 
-std::set<juce::String> namesIn (const juce::File& folder)
-{
-    std::set<juce::String> names;
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        names.insert (entry.getFile().getFileName());
-    return names;
-}
-
 // A hidden file in the folder is a render's unfinished output; true once one has samples in it.
 bool waitForUnfinishedOutput (const juce::File& folder)
 {
