@@ -22,27 +22,42 @@ set(ZIREL_RC_PRODUCT "Ostrane Zirel")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/VersionInfo.rc.in" "${CMAKE_BINARY_DIR}/VersionInfo.rc" @ONLY)
 target_sources(OstraneZirel_VST3 PRIVATE "${CMAKE_BINARY_DIR}/VersionInfo.rc")
 
+# Windows programs that the build and the tests run go through Wine, in a prefix of the build
+# folder's own; Wine maps drive Z: to the Linux root.
+set(ZIREL_WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+set(ZIREL_WINE_RUN "${PROJECT_SOURCE_DIR}/tools/windows/wine-run.sh" "${ZIREL_WINE_PREFIX}")
+
+# The factory presets, written by the Windows module itself.
+set(ZIREL_PRESET_DIR "${CMAKE_BINARY_DIR}/presets")
+add_subdirectory(tools/presets)
+
 if(ZIREL_BUILD_TESTS)
     enable_testing()
     add_subdirectory(tests/windows)
 endif()
 
-# The release archive: the bundle, zirel-render.exe beside it, the install note and the fonts'
-# licences.
+# The release archive: the bundle, zirel-render.exe beside it, the factory presets in the folders
+# VST3 hosts search, the install note and the fonts' licences.
 set(ZIREL_RELEASE_NAME "Ostrane-Zirel-${PROJECT_VERSION}-win64")
 set(ZIREL_RELEASE_ZIP "${CMAKE_BINARY_DIR}/${ZIREL_RELEASE_NAME}.zip")
 set(zirel_stage "${CMAKE_BINARY_DIR}/release/${ZIREL_RELEASE_NAME}")
+# Windows line ends, for Notepad and its older versions.
+configure_file("${PROJECT_SOURCE_DIR}/tools/windows/INSTALL.txt" "${CMAKE_BINARY_DIR}/INSTALL.txt" @ONLY
+    NEWLINE_STYLE CRLF)
 file(GLOB zirel_font_licences CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/fonts/OFL-*.txt")
 add_custom_command(OUTPUT "${ZIREL_RELEASE_ZIP}"
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${zirel_stage}" "${ZIREL_RELEASE_ZIP}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${zirel_stage}/licences"
     COMMAND "${CMAKE_COMMAND}" -E copy_directory "${ZIREL_VST3_BUNDLE}" "${zirel_stage}/Ostrane Zirel.vst3"
     COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:zirel-render>" "${zirel_stage}/"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/tools/windows/INSTALL.txt" "${zirel_stage}/"
+    COMMAND "${CMAKE_COMMAND}" -E copy_directory "${ZIREL_PRESET_DIR}/vst3"
+        "${zirel_stage}/VST3 Presets/Ostrane/Ostrane Zirel"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_BINARY_DIR}/INSTALL.txt" "${zirel_stage}/"
     COMMAND "${CMAKE_COMMAND}" -E copy ${zirel_font_licences} "${zirel_stage}/licences/"
     COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/release"
         "${CMAKE_COMMAND}" -E tar cf "${ZIREL_RELEASE_ZIP}" --format=zip "${ZIREL_RELEASE_NAME}"
-    DEPENDS OstraneZirel_VST3 zirel-render "${PROJECT_SOURCE_DIR}/tools/windows/INSTALL.txt"
+    DEPENDS OstraneZirel_VST3 zirel-render ZirelFactoryPresets "${ZIREL_PRESET_DIR}/presets.stamp"
+        "${CMAKE_BINARY_DIR}/INSTALL.txt"
         ${zirel_font_licences}
     VERBATIM)
 add_custom_target(windows_release ALL DEPENDS "${ZIREL_RELEASE_ZIP}")

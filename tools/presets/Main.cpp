@@ -1,10 +1,11 @@
 // zirel-presets: writes the factory bank (plugin/FactoryPresets.h) in each format's own preset
 // form, with the state bytes taken from the built module itself:
 //
-//     zirel-presets VST3_BUNDLE VST3_FOLDER LV2_FOLDER LV2_PLUGIN_URI
+//     zirel-presets VST3_BUNDLE VST3_FOLDER [LV2_FOLDER LV2_PLUGIN_URI]
 //
 // VST3_FOLDER receives one "<name>.vstpreset" per preset (and loses any other .vstpreset);
 // LV2_FOLDER receives presets.ttl and manifest.ttl, the lines the bundle's manifest must gain.
+// The Windows build, which has no LV2 bundle, writes the VST3 presets alone.
 #include "HostedDoubler.h"
 #include "plugin/FactoryPresets.h"
 
@@ -54,15 +55,16 @@ bool writeText (const juce::File& file, const juce::String& text)
 
 int main (int argc, char* argv[])
 {
-    if (argc != 5)
-        return fail ("usage: zirel-presets VST3_BUNDLE VST3_FOLDER LV2_FOLDER LV2_PLUGIN_URI");
+    if (argc != 3 && argc != 5)
+        return fail ("usage: zirel-presets VST3_BUNDLE VST3_FOLDER [LV2_FOLDER LV2_PLUGIN_URI]");
+    const bool withLv2 = argc == 5;
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     const juce::File bundle (juce::String::fromUTF8 (argv[1]));
     const juce::File vst3Folder (juce::String::fromUTF8 (argv[2]));
-    const juce::File lv2Folder (juce::String::fromUTF8 (argv[3]));
-    const juce::String pluginUri (juce::String::fromUTF8 (argv[4]));
+    const juce::File lv2Folder (withLv2 ? juce::String::fromUTF8 (argv[3]) : juce::String());
+    const juce::String pluginUri (withLv2 ? juce::String::fromUTF8 (argv[4]) : juce::String());
     const auto stateProperty = "<" + pluginUri + ":StateString>";
     const auto presetBase = pluginUri + "/presets#";
 
@@ -71,7 +73,7 @@ int main (int argc, char* argv[])
     if (doubler == nullptr)
         return fail (error);
 
-    if (!vst3Folder.createDirectory() || !lv2Folder.createDirectory())
+    if (!vst3Folder.createDirectory() || (withLv2 && !lv2Folder.createDirectory()))
         return fail ("cannot create " + vst3Folder.getFullPathName() + " or " + lv2Folder.getFullPathName());
 
     // A renamed or removed preset must not live on in the folder that gets installed.
@@ -118,8 +120,8 @@ int main (int argc, char* argv[])
                  << "\t<http://www.w3.org/2000/01/rdf-schema#seeAlso> <presets.ttl> .\n";
     }
 
-    if (!writeText (lv2Folder.getChildFile ("presets.ttl"), presets) ||
-        !writeText (lv2Folder.getChildFile ("manifest.ttl"), manifest))
+    if (withLv2 && (!writeText (lv2Folder.getChildFile ("presets.ttl"), presets) ||
+                    !writeText (lv2Folder.getChildFile ("manifest.ttl"), manifest)))
         return fail ("cannot write in " + lv2Folder.getFullPathName());
 
     return 0;
