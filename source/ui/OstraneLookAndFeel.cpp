@@ -1,22 +1,13 @@
 #include "ui/OstraneLookAndFeel.h"
 
+#include "ui/PortableTypeface.h"
+
 #include "BinaryData.h"
 
 #include <cmath>
 
 namespace
 {
-juce::Typeface::Ptr makeTypeface (const char* data, int size)
-{
-    auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t)size);
-
-    // JUCE 7 on Linux always returns a typeface; one whose data did not load has no family name.
-    if (typeface == nullptr || typeface->getName().isEmpty())
-        return nullptr;
-
-    return typeface;
-}
-
 juce::Font fontFrom (const juce::Typeface::Ptr& typeface, float height)
 {
     if (typeface == nullptr)
@@ -44,9 +35,10 @@ OstraneLookAndFeel::OstraneLookAndFeel (const AccentTheme& theme)
     accentDarkColour = theme.accentDark;
     accentMidColour = theme.accentMid;
 
-    regularTypeface =
-        makeTypeface (BinaryData::ChakraPetchRegular_ttf, BinaryData::ChakraPetchRegular_ttfSize);
-    displayTypeface = makeTypeface (BinaryData::VT323Regular_ttf, BinaryData::VT323Regular_ttfSize);
+    regularTypeface = PortableTypeface::create (BinaryData::ChakraPetchRegular_ttf,
+                                                (size_t)BinaryData::ChakraPetchRegular_ttfSize);
+    displayTypeface =
+        PortableTypeface::create (BinaryData::VT323Regular_ttf, (size_t)BinaryData::VT323Regular_ttfSize);
 
     setColour (juce::ResizableWindow::backgroundColourId, OstranePalette::backgroundColour);
     setColour (juce::Label::textColourId, OstranePalette::textColour);
