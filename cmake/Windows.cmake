@@ -31,10 +31,6 @@ set(ZIREL_WINE_RUN "${PROJECT_SOURCE_DIR}/tools/windows/wine-run.sh" "${ZIREL_WI
 set(ZIREL_PRESET_DIR "${CMAKE_BINARY_DIR}/presets")
 add_subdirectory(tools/presets)
 
-if(ZIREL_BUILD_TESTS)
-    enable_testing()
-    add_subdirectory(tests/windows)
-endif()
 
 # The release archive: the bundle, zirel-render.exe beside it, the factory presets in the folders
 # VST3 hosts search, the install note and the fonts' licences.
@@ -61,3 +57,9 @@ add_custom_command(OUTPUT "${ZIREL_RELEASE_ZIP}"
         ${zirel_font_licences}
     VERBATIM)
 add_custom_target(windows_release ALL DEPENDS "${ZIREL_RELEASE_ZIP}")
+
+# Last: the tests check the archive above.
+if(ZIREL_BUILD_TESTS)
+    enable_testing()
+    add_subdirectory(tests/windows)
+endif()

@@ -57,4 +57,24 @@ void expectWholeEditor (const juce::Image& image)
     // The meters follow the audio: the ladder shows lit segments.
     EXPECT_GT (ImageProbe::countPixels (image, {876, 90, 16, 414}, isAccentInk), 200) << "ladder meter";
 }
+
+juce::AudioProcessorParameter* raiseOutputTrim (juce::AudioPluginInstance& instance)
+{
+    for (auto* parameter : instance.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (hosted->getParameterID() == "873633987")
+            {
+                parameter->setValueNotifyingHost ((6.0f + 24.0f) / 36.0f);
+                return parameter;
+            }
+    return nullptr;
+}
+
+void expectFaderFilledToRaisedTrim (const juce::Image& image)
+{
+    // The track (centre column 930, travel from y 474 up to 102) is filled from the bottom up to the
+    // cap at y 164 for +6 dB, apart from the zero line, and empty above the cap.
+    EXPECT_GT (ImageProbe::countPixels (image, {930, 180, 1, 292}, isAccentInk), 285) << "fader fill";
+    EXPECT_EQ (ImageProbe::countPixels (image, {930, 104, 1, 52}, isAccentInk), 0) << "track above the cap";
+}
 } // namespace EditorScreenChecks

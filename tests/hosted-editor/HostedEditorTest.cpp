@@ -212,14 +212,8 @@ protected:
 
 TEST_F (HostedEditorTest, ShowsTheWholeWindowWhileAudioRuns)
 {
-    // A trim of +6 dB, so the output fader shows its level fill; the host sends it with the next block.
-    juce::AudioProcessorParameter* trim = nullptr;
-    for (auto* parameter : instance->getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            if (hosted->getParameterID() == "873633987")
-                trim = parameter;
+    auto* trim = EditorScreenChecks::raiseOutputTrim (*instance);
     ASSERT_NE (trim, nullptr) << "no Output parameter";
-    trim->setValueNotifyingHost ((6.0f + 24.0f) / 36.0f);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
@@ -246,13 +240,8 @@ TEST_F (HostedEditorTest, ShowsTheWholeWindowWhileAudioRuns)
 
     EditorScreenChecks::expectWholeEditor (image);
 
-    // The output fader at +6 dB: its track (centre column 930, travel from y 474 up to 102) is filled
-    // from the bottom up to the cap at y 164, apart from the zero line, and empty above the cap.
     EXPECT_EQ (trim->getCurrentValueAsText(), "6.0");
-    EXPECT_GT (ImageProbe::countPixels (image, {930, 180, 1, 292}, EditorScreenChecks::isAccentInk), 285)
-        << "fader fill";
-    EXPECT_EQ (ImageProbe::countPixels (image, {930, 104, 1, 52}, EditorScreenChecks::isAccentInk), 0)
-        << "track above the cap";
+    EditorScreenChecks::expectFaderFilledToRaisedTrim (image);
 
     editor.reset();
     pumpMessagesFor (100);

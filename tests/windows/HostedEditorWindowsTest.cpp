@@ -172,6 +172,8 @@ TEST (WindowsHostedEditor, ShowsTheWholeWindowWhileAudioRuns)
     instance->prepareToPlay (44100.0, 512);
     auto audio = std::make_unique<AudioThread> (*instance);
     auto window = std::make_unique<HostWindow>();
+    auto* trim = EditorScreenChecks::raiseOutputTrim (*instance);
+    ASSERT_NE (trim, nullptr) << "no Output parameter";
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
@@ -186,6 +188,12 @@ TEST (WindowsHostedEditor, ShowsTheWholeWindowWhileAudioRuns)
     const auto plugin = pluginWindowsIn (window->nativeWindow());
     ASSERT_FALSE (plugin.empty()) << "the plug-in put no window into the host's";
 
+    // JUCE 7.0.5 holds a window's repaints until the display's next vertical blank, which Wine's
+    // DXGI never reports (WaitForVBlank is not implemented there), so what the timer changed stays
+    // unpainted under Wine. The host repaints the whole window, as it does when uncovering it.
+    RedrawWindow (window->nativeWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pumpMessagesFor (100);
+
     // The innermost one: the plug-in's own window inside the host's container window.
     const auto image = grab (plugin.back());
     const auto file = juce::File (ZIREL_SCREENSHOT_DIR).getChildFile ("editor-win-1000x560.png");
@@ -193,6 +201,8 @@ TEST (WindowsHostedEditor, ShowsTheWholeWindowWhileAudioRuns)
     std::cout << "screenshot: " << file.getFullPathName() << std::endl;
 
     EditorScreenChecks::expectWholeEditor (image);
+    EXPECT_EQ (trim->getCurrentValueAsText(), "6.0");
+    EditorScreenChecks::expectFaderFilledToRaisedTrim (image);
 
     editor.reset();
     pumpMessagesFor (100);

@@ -12,7 +12,9 @@
 set -euo pipefail
 
 if [ "${2:-}" != "--stop" ] && [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+    # Large enough that the pointer, which starts in the middle, is beside any test window at the
+    # top left and shows no hover tips in it.
+    exec xvfb-run -a -s "-screen 0 2400x1500x24" "$0" "$@"
 fi
 
 export WINEPREFIX="$1"
