@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows x86-64 module, zirel-render.exe, the Windows tests and the release
-# archive into build-windows/ with Debian's MinGW-w64. Installs what it needs first
-# (tools/setup-windows.sh; tools/setup.sh must have run).
+# Cross-builds the Windows x86-64 module, zirel-render.exe, the factory presets, the Windows tests
+# and the release archive into build-windows/ with Debian's MinGW-w64. Installs what it needs first
+# (tools/setup-windows.sh). The presets are written by the Windows module itself, under Wine.
 #
 # Debian ships zlib for MinGW but not libpng or libjpeg, which Debian's JUCE takes from the
 # system: they are built once from Debian's own source packages (pinned below) into a cache
@@ -61,6 +61,10 @@ mkdir -p "$cache_root/mingw-w64"
     fi
 ) 9>"$cache_root/mingw-w64/.lock"
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# As in the Linux build, any compiler warning in our sources fails the build under CI.
+werror=()
+if [ "${CI:-}" = true ]; then werror=(-DZIREL_WERROR=ON); fi
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${werror[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZIREL_WINDOWS_DEPS="$deps"
 cmake --build "$build_dir" -j "$jobs" ${ZIREL_WINDOWS_TARGETS:+--target $ZIREL_WINDOWS_TARGETS}

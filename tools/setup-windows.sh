@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the Windows cross build and its tests need, on top of tools/setup.sh: MinGW-w64,
-# Wine, and Debian's source packages enabled (libpng and libjpeg are built from them).
-# Unattended and idempotent; tools/build-windows.sh runs it. The Linux build never needs it.
+# Installs what the Windows cross build and its tests need: MinGW-w64, Wine, and Debian's source
+# packages enabled (libpng and libjpeg are built from them). Unattended and idempotent;
+# tools/setup.sh and tools/build-windows.sh run it.
 set -euo pipefail
 
 packages=(
@@ -32,7 +32,8 @@ if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list &&
     sources_changed=1
 fi
 updated=0
-if [ $sources_changed -eq 1 ] || ! apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:'; then
+# (grep reads the whole listing: with -q it could stop early and fail the pipe.)
+if [ $sources_changed -eq 1 ] || ! apt-cache showsrc libpng1.6 2>/dev/null | grep '^Package:' >/dev/null; then
     echo "setup-windows: enabling Debian source packages"
     apt_get update -qq
     updated=1

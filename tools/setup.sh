@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the tools need.
+# Installs every Debian package the build, the tests and the tools need, the Windows cross build's
+# included.
 # Unattended and idempotent: only missing packages are installed.
 set -euo pipefail
 
@@ -42,15 +43,17 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
     echo "setup: all packages present"
-    exit 0
+else
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+    echo "setup: installing ${missing[*]}"
+    # Other builds on the machine may hold dpkg's lock for a while; wait for it rather than fail.
+    apt=(apt-get -o DPkg::Lock::Timeout=600)
+    $sudo "${apt[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    echo "setup: done"
 fi
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-
-echo "setup: installing ${missing[*]}"
-# Other builds on the machine may hold dpkg's lock for a while; wait for it rather than fail.
-apt=(apt-get -o DPkg::Lock::Timeout=600)
-$sudo "${apt[@]}" update -qq
-DEBIAN_FRONTEND=noninteractive $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-echo "setup: done"
+# The Windows cross build and Wine (tools/build-windows.sh).
+bash "$(dirname "$0")/setup-windows.sh"
