@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 // These run in the Windows tests too, where the typeface comes from another font engine.
@@ -55,6 +56,14 @@ const EmbeddedFont embeddedFonts[]{
      700},
     {"VT323", BinaryData::VT323Regular_ttf, BinaryData::VT323Regular_ttfSize, 800, 200, 560},
 };
+
+// MemoryBlock's own comparison hands memcmp a null pointer when both blocks are empty.
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    const auto* begin = static_cast<const char*> (a.getData());
+    return a.getSize() == b.getSize() &&
+           std::equal (begin, begin + a.getSize(), static_cast<const char*> (b.getData()));
+}
 
 juce::MemoryBlock bytesOf (const EmbeddedFont& font)
 {
@@ -166,6 +175,7 @@ TEST (PortableTypeface, DataThatIsNotAUsableFontComesBackUnchanged)
         SCOPED_TRACE (c.what);
         auto spoilt = font;
         c.spoil (spoilt);
-        EXPECT_EQ (PortableTypeface::withTypographicWinMetrics (spoilt.getData(), spoilt.getSize()), spoilt);
+        EXPECT_TRUE (sameBytes (
+            PortableTypeface::withTypographicWinMetrics (spoilt.getData(), spoilt.getSize()), spoilt));
     }
 }
