@@ -1,12 +1,12 @@
 #include "EditorScreenChecks.h"
+#include "MessagePump.h"
+#include "TonePlayer.h"
 #include "XScreen.h"
 #include "support/ImageProbe.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -15,68 +15,10 @@
 
 // Loads the built VST3 with JUCE's VST3 hosting, opens its editor in a real window on the X
 // display (run under xvfb-run) and looks at what the screen shows.
-namespace juce
-{
-// The loop body of MessageManager::runDispatchLoopUntil, which console builds of JUCE leave out
-// (JUCE_MODAL_LOOPS_PERMITTED is 0).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 using EditorScreenChecks::editorHeight;
 using EditorScreenChecks::editorWidth;
-
-void pumpMessagesFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
-// Plays a voice-like tone through the instance in real time, as a host's audio thread does.
-class AudioThread : public juce::Thread
-{
-public:
-    explicit AudioThread (juce::AudioPluginInstance& instanceToPlay)
-        : juce::Thread ("zirel audio"), instance (instanceToPlay)
-    {
-        startThread();
-    }
-
-    ~AudioThread() override { stopThread (2000); }
-
-    int blocksProcessed() const { return blocks.load(); }
-
-private:
-    void run() override
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
-
-        while (!threadShouldExit())
-        {
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                phase += 220.0 / 44100.0;
-                const auto v = (float)(0.3 * std::sin (juce::MathConstants<double>::twoPi * phase) +
-                                       0.15 * std::sin (juce::MathConstants<double>::twoPi * 3.0 * phase));
-                buffer.setSample (0, i, v);
-                buffer.setSample (1, i, v);
-            }
-
-            instance.processBlock (buffer, midi);
-            ++blocks;
-            wait (11); // about one 512-sample block at 44.1 kHz
-        }
-    }
-
-    juce::AudioPluginInstance& instance;
-    std::atomic<int> blocks{0};
-};
 
 // A bare top-level window: no title bar, so the editor's area is the window's.
 class HostWindow : public juce::Component
@@ -179,7 +121,7 @@ protected:
         instance = loadModule();
         ASSERT_NE (instance, nullptr);
         instance->prepareToPlay (44100.0, 512);
-        audio = std::make_unique<AudioThread> (*instance);
+        audio = std::make_unique<TonePlayer> (*instance);
     }
 
     void TearDown() override
@@ -205,7 +147,7 @@ protected:
     ScopedConfigFolder config;
     XScreen screen;
     std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<AudioThread> audio;
+    std::unique_ptr<TonePlayer> audio;
     std::unique_ptr<HostWindow> window = std::make_unique<HostWindow>();
 };
 } // namespace
@@ -220,7 +162,7 @@ TEST_F (HostedEditorTest, ShowsTheWholeWindowWhileAudioRuns)
     window->addAndMakeVisible (*editor);
 
     // Long enough for many 33 ms ticks with audio flowing.
-    pumpMessagesFor (1500);
+    MessagePump::runFor (1500);
     EXPECT_GT (audio->blocksProcessed(), 50);
 
     EXPECT_EQ (editor->getWidth(), editorWidth);
@@ -244,7 +186,7 @@ TEST_F (HostedEditorTest, ShowsTheWholeWindowWhileAudioRuns)
     EditorScreenChecks::expectFaderFilledToRaisedTrim (image);
 
     editor.reset();
-    pumpMessagesFor (100);
+    MessagePump::runFor (100);
     EXPECT_TRUE (pluginWindows().empty()) << "closing the editor removes the plug-in's window";
 }
 
@@ -255,16 +197,16 @@ TEST_F (HostedEditorTest, OpensAndClosesAHundredTimesWithoutLeaking)
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         window->addAndMakeVisible (*editor);
-        pumpMessagesFor (40);
+        MessagePump::runFor (40);
         editor.reset();
-        pumpMessagesFor (5);
+        MessagePump::runFor (5);
     };
 
     // The first windows load fonts and caches that stay for the life of the module.
     for (int i = 0; i < 10; ++i)
         openAndClose();
 
-    pumpMessagesFor (200);
+    MessagePump::runFor (200);
     const auto before = ProcessFigures::now();
 
     for (int i = 0; i < 100; ++i)
@@ -274,7 +216,7 @@ TEST_F (HostedEditorTest, OpensAndClosesAHundredTimesWithoutLeaking)
             return;
     }
 
-    pumpMessagesFor (200);
+    MessagePump::runFor (200);
     const auto after = ProcessFigures::now();
 
     EXPECT_EQ (instance->getActiveEditor(), nullptr);

@@ -1,76 +1,20 @@
 #include "hosted-editor/EditorScreenChecks.h"
+#include "hosted-editor/MessagePump.h"
+#include "hosted-editor/TonePlayer.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <windows.h>
 
-#include <atomic>
-#include <cmath>
 #include <iostream>
 
 // Loads the built module with JUCE's VST3 hosting, opens its editor in a real window (under Wine
 // on a virtual X display) and reads back what the plug-in's window shows.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 using EditorScreenChecks::editorHeight;
 using EditorScreenChecks::editorWidth;
-
-void pumpMessagesFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
-// Plays a voice-like tone through the instance in real time, as a host's audio thread does.
-class AudioThread : public juce::Thread
-{
-public:
-    explicit AudioThread (juce::AudioPluginInstance& instanceToPlay)
-        : juce::Thread ("zirel audio"), instance (instanceToPlay)
-    {
-        startThread();
-    }
-
-    ~AudioThread() override { stopThread (2000); }
-
-    int blocksProcessed() const { return blocks.load(); }
-
-private:
-    void run() override
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
-
-        while (!threadShouldExit())
-        {
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                phase += 220.0 / 44100.0;
-                const auto v = (float)(0.3 * std::sin (juce::MathConstants<double>::twoPi * phase) +
-                                       0.15 * std::sin (juce::MathConstants<double>::twoPi * 3.0 * phase));
-                buffer.setSample (0, i, v);
-                buffer.setSample (1, i, v);
-            }
-
-            instance.processBlock (buffer, midi);
-            ++blocks;
-            wait (11);
-        }
-    }
-
-    juce::AudioPluginInstance& instance;
-    std::atomic<int> blocks{0};
-};
 
 std::unique_ptr<juce::AudioPluginInstance> loadModule()
 {
@@ -170,7 +114,7 @@ TEST (WindowsHostedEditor, ShowsTheWholeWindowWhileAudioRuns)
     auto instance = loadModule();
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (44100.0, 512);
-    auto audio = std::make_unique<AudioThread> (*instance);
+    auto audio = std::make_unique<TonePlayer> (*instance);
     auto window = std::make_unique<HostWindow>();
     auto* trim = EditorScreenChecks::raiseOutputTrim (*instance);
     ASSERT_NE (trim, nullptr) << "no Output parameter";
@@ -180,7 +124,7 @@ TEST (WindowsHostedEditor, ShowsTheWholeWindowWhileAudioRuns)
     window->addAndMakeVisible (*editor);
 
     // Long enough for many 33 ms ticks with audio flowing.
-    pumpMessagesFor (1500);
+    MessagePump::runFor (1500);
     EXPECT_GT (audio->blocksProcessed(), 50);
     EXPECT_EQ (editor->getWidth(), editorWidth);
     EXPECT_EQ (editor->getHeight(), editorHeight);
@@ -192,7 +136,7 @@ TEST (WindowsHostedEditor, ShowsTheWholeWindowWhileAudioRuns)
     // DXGI never reports (WaitForVBlank is not implemented there), so what the timer changed stays
     // unpainted under Wine. The host repaints the whole window, as it does when uncovering it.
     RedrawWindow (window->nativeWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    pumpMessagesFor (100);
+    MessagePump::runFor (100);
 
     // The innermost one: the plug-in's own window inside the host's container window.
     const auto image = grab (plugin.back());
@@ -205,7 +149,7 @@ TEST (WindowsHostedEditor, ShowsTheWholeWindowWhileAudioRuns)
     EditorScreenChecks::expectFaderFilledToRaisedTrim (image);
 
     editor.reset();
-    pumpMessagesFor (100);
+    MessagePump::runFor (100);
     EXPECT_TRUE (pluginWindowsIn (window->nativeWindow()).empty())
         << "closing the editor removes the plug-in's window";
 
