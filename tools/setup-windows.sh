@@ -31,27 +31,10 @@ if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list &&
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee -a /etc/apt/sources.list >/dev/null
     sources_changed=1
 fi
-updated=0
 # (grep reads the whole listing: with -q it could stop early and fail the pipe.)
 if [ $sources_changed -eq 1 ] || ! apt-cache showsrc libpng1.6 2>/dev/null | grep '^Package:' >/dev/null; then
     echo "setup-windows: enabling Debian source packages"
     apt_get update -qq
-    updated=1
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-    echo "setup-windows: all packages present"
-    exit 0
-fi
-
-echo "setup-windows: installing ${missing[*]}"
-if [ $updated -eq 0 ]; then apt_get update -qq; fi
-apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-echo "setup-windows: done"
+bash "$(dirname "$0")/install-missing-packages.sh" setup-windows "${packages[@]}"

@@ -34,26 +34,7 @@ packages=(
     dpkg-dev file lintian
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-    echo "setup: all packages present"
-else
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-
-    echo "setup: installing ${missing[*]}"
-    # Other builds on the machine may hold dpkg's lock for a while; wait for it rather than fail.
-    apt=(apt-get -o DPkg::Lock::Timeout=600)
-    $sudo "${apt[@]}" update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-    echo "setup: done"
-fi
+bash "$(dirname "$0")/install-missing-packages.sh" setup "${packages[@]}"
 
 # The Windows cross build and Wine (tools/build-windows.sh).
 bash "$(dirname "$0")/setup-windows.sh"
