@@ -29,7 +29,7 @@ set(ZIREL_WINE_RUN "${PROJECT_SOURCE_DIR}/tools/windows/wine-run.sh" "${ZIREL_WI
 
 # The factory presets, written by the Windows module itself.
 set(ZIREL_PRESET_DIR "${CMAKE_BINARY_DIR}/presets")
-add_subdirectory(tools/presets)
+add_subdirectory(apps/presets)
 
 
 # The release archive: the bundle, zirel-render.exe beside it, the factory presets in the folders

@@ -10,7 +10,7 @@ cmake --build "$build_dir" --target OstraneZirel_All zirel-render -j "$jobs"
 mkdir -p "$build_dir/demo"
 doubled="$build_dir/demo/voice-doubled.wav"
 echo
-"$build_dir/tools/render/zirel-render" examples/voice.wav "$doubled"
+"$build_dir/apps/render/zirel-render" examples/voice.wav "$doubled"
 
 artefacts="$(pwd)/$build_dir/OstraneZirel_artefacts/Release"
 echo
