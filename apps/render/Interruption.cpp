@@ -58,7 +58,7 @@ void Interruption::watch()
     action.sa_handler = onSignal;
     sigemptyset (&action.sa_mask);
     // The handler is spent after one request, so a second one ends the process at once.
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int> (SA_RESETHAND); // an unsigned bit mask in glibc
 
     for (const auto signalNumber : watchedSignals)
         sigaction (signalNumber, &action, nullptr);

@@ -256,9 +256,11 @@ TEST (DoublerChain, StaysWithinTheBoundOfTheReferenceChain)
 
         // A scenario that fades nothing in would not compare anything.
         if (scenario.input != Input::silence)
+        {
             EXPECT_GT (maxDifference (reference, makeInput (scenario.input, scenario.stereo,
                                                             (int)reference.left.size(), scenario.sampleRate)),
                        0.01f);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "plugin/FactoryPresets.h"
+#include "support/HostedModule.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,18 +12,6 @@
 namespace
 {
 const juce::File presetFolder{ZIREL_VST3_PRESET_DIR};
-
-std::unique_ptr<juce::AudioPluginInstance> loadModule()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, ZIREL_VST3_BUNDLE);
-    if (found.size() != 1)
-        return nullptr;
-
-    juce::String error;
-    return format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
-}
 
 // The plug-in's own state block, taken out of the component state the host holds.
 juce::MemoryBlock pluginBlock (juce::AudioPluginInstance& instance)

@@ -1,3 +1,5 @@
+#include "support/HostedModule.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -6,23 +8,6 @@
 // Loads the built VST3 bundle with JUCE's VST3 hosting, the same code JUCE-based hosts run.
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> loadModule (juce::PluginDescription* descriptionOut = nullptr)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, ZIREL_VST3_BUNDLE);
-    if (found.size() != 1)
-        return nullptr;
-
-    if (descriptionOut != nullptr)
-        *descriptionOut = *found[0];
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
-
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
 {
     for (auto* p : instance.getParameters())
@@ -86,7 +71,9 @@ TEST (HostedModule, ThirteenParametersWithPinnedHostNumbers)
         EXPECT_EQ (hosted->getName (100), e.name);
         EXPECT_EQ (hosted->getParameterID().getLargeIntValue(), e.hostNumber);
         if (e.text != nullptr)
+        {
             EXPECT_EQ (hosted->getCurrentValueAsText(), e.text);
+        }
     }
 
     EXPECT_EQ (params[12], instance->getBypassParameter());
@@ -135,8 +122,10 @@ TEST (HostedModule, ProcessesAudioAndHonoursItsOwnBypass)
         juce::AudioBuffer<float> input (buffer);
         instance->processBlock (buffer, midi);
         if (block > 42)
+        {
             for (int i = 0; i < 512; ++i)
                 ASSERT_NEAR (buffer.getSample (1, i), input.getSample (1, i), 1e-6f) << block;
+        }
     }
 
     instance->releaseResources();

@@ -1,8 +1,10 @@
 #include "EditorScreenChecks.h"
+#include "HostWindow.h"
 #include "MessagePump.h"
+#include "SharedEditorTests.h"
 #include "TonePlayer.h"
 #include "XScreen.h"
-#include "support/ImageProbe.h"
+#include "support/HostedModule.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,6 +14,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Loads the built VST3 with JUCE's VST3 hosting, opens its editor in a real window on the X
 // display (run under xvfb-run) and looks at what the screen shows.
@@ -19,38 +22,6 @@ namespace
 {
 using EditorScreenChecks::editorHeight;
 using EditorScreenChecks::editorWidth;
-
-// A bare top-level window: no title bar, so the editor's area is the window's.
-class HostWindow : public juce::Component
-{
-public:
-    HostWindow()
-    {
-        setBounds (40, 40, editorWidth, editorHeight);
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~HostWindow() override { removeFromDesktop(); }
-
-    unsigned long nativeWindow() const
-    {
-        auto* peer = getPeer();
-        return peer != nullptr ? (unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle() : 0ul;
-    }
-};
-
-std::unique_ptr<juce::AudioPluginInstance> loadModule()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, ZIREL_VST3_BUNDLE);
-    if (found.size() != 1)
-        return nullptr;
-
-    juce::String error;
-    return format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
-}
 
 // Points the plug-in's language preference at a fresh folder, so the user's own is never touched.
 struct ScopedConfigFolder
@@ -79,14 +50,46 @@ struct ScopedConfigFolder
     std::optional<std::string> previous;
 };
 
-juce::Image toImage (const std::vector<std::uint32_t>& pixels, int width, int height)
+// The plug-in's own window is an XEmbed child of the host's, owned by the plug-in's JUCE copy, so the
+// host sees it only at X level.
+class XPluginWindows : public SharedEditorTests::PluginWindows
 {
-    juce::Image image (juce::Image::RGB, width, height, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y, juce::Colour (pixels[(size_t)(y * width + x)]));
-    return image;
-}
+public:
+    explicit XPluginWindows (XScreen& screenToRead) : screen (screenToRead) {}
+
+    std::vector<XScreen::WindowArea> find (HostWindow& host)
+    {
+        screen.sync();
+        std::vector<XScreen::WindowArea> found;
+        const auto hostWindow = (unsigned long)(juce::pointer_sized_uint)host.nativeHandle();
+        for (const auto& area : screen.descendantsOf (hostWindow))
+            if (area.depth >= 2)
+                found.push_back (area);
+        return found;
+    }
+
+    int count (HostWindow& host) override { return (int)find (host).size(); }
+
+    juce::Image grab (HostWindow& host) override
+    {
+        const auto plugin = find (host);
+        if (plugin.empty())
+            return {};
+        const auto& area = plugin.front();
+        EXPECT_EQ (area.width, editorWidth);
+        EXPECT_EQ (area.height, editorHeight);
+
+        const auto pixels = screen.grab (area.x, area.y, editorWidth, editorHeight);
+        juce::Image image (juce::Image::RGB, editorWidth, editorHeight, false);
+        for (int y = 0; y < editorHeight; ++y)
+            for (int x = 0; x < editorWidth; ++x)
+                image.setPixelAt (x, y, juce::Colour (pixels[(size_t)(y * editorWidth + x)]));
+        return image;
+    }
+
+private:
+    XScreen& screen;
+};
 
 // Process figures that grow when windows, threads, connections or memory leak.
 struct ProcessFigures
@@ -133,19 +136,9 @@ protected:
         instance.reset();
     }
 
-    // The plug-in's own window: the 1000 x 560 one it put inside the host's window.
-    std::vector<XScreen::WindowArea> pluginWindows()
-    {
-        screen.sync();
-        std::vector<XScreen::WindowArea> found;
-        for (const auto& area : screen.descendantsOf (window->nativeWindow()))
-            if (area.depth >= 2)
-                found.push_back (area);
-        return found;
-    }
-
     ScopedConfigFolder config;
     XScreen screen;
+    XPluginWindows pluginWindows{screen};
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<TonePlayer> audio;
     std::unique_ptr<HostWindow> window = std::make_unique<HostWindow>();
@@ -154,40 +147,9 @@ protected:
 
 TEST_F (HostedEditorTest, ShowsTheWholeWindowWhileAudioRuns)
 {
-    auto* trim = EditorScreenChecks::raiseOutputTrim (*instance);
-    ASSERT_NE (trim, nullptr) << "no Output parameter";
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    window->addAndMakeVisible (*editor);
-
-    // Long enough for many 33 ms ticks with audio flowing.
-    MessagePump::runFor (1500);
-    EXPECT_GT (audio->blocksProcessed(), 50);
-
-    EXPECT_EQ (editor->getWidth(), editorWidth);
-    EXPECT_EQ (editor->getHeight(), editorHeight);
-
-    const auto plugin = pluginWindows();
-    ASSERT_FALSE (plugin.empty()) << "the plug-in put no window into the host's";
-    const auto& area = plugin.front();
-    EXPECT_EQ (area.width, editorWidth);
-    EXPECT_EQ (area.height, editorHeight);
-
-    const auto image =
-        toImage (screen.grab (area.x, area.y, editorWidth, editorHeight), editorWidth, editorHeight);
-    const auto file = juce::File (ZIREL_SCREENSHOT_DIR).getChildFile ("editor-1000x560.png");
-    ASSERT_TRUE (EditorScreenChecks::savePng (image, file));
-    std::cout << "screenshot: " << file.getFullPathName() << std::endl;
-
-    EditorScreenChecks::expectWholeEditor (image);
-
-    EXPECT_EQ (trim->getCurrentValueAsText(), "6.0");
-    EditorScreenChecks::expectFaderFilledToRaisedTrim (image);
-
-    editor.reset();
-    MessagePump::runFor (100);
-    EXPECT_TRUE (pluginWindows().empty()) << "closing the editor removes the plug-in's window";
+    SharedEditorTests::showsTheWholeWindowWhileAudioRuns (
+        *instance, *audio, *window, pluginWindows,
+        juce::File (ZIREL_SCREENSHOT_DIR).getChildFile ("editor-1000x560.png"));
 }
 
 TEST_F (HostedEditorTest, OpensAndClosesAHundredTimesWithoutLeaking)
@@ -220,7 +182,7 @@ TEST_F (HostedEditorTest, OpensAndClosesAHundredTimesWithoutLeaking)
     const auto after = ProcessFigures::now();
 
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
-    EXPECT_TRUE (pluginWindows().empty()) << "no window of the plug-in is left behind";
+    EXPECT_EQ (pluginWindows.count (*window), 0) << "no window of the plug-in is left behind";
     EXPECT_LE (after.openFiles, before.openFiles) << "open files";
     EXPECT_LE (after.threads, before.threads) << "threads";
     // Each editor decodes about 4.5 MB of images; a leaked editor would show within a few cycles.

@@ -1,13 +1,12 @@
+#include "Lv2ScratchTest.h"
 #include "support/ChildCommand.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-#include <cstdlib>
 
-// The LV2 bundle from the build, checked with Debian's LV2 tools and run through lilv. LV2_PATH
-// points at the build's LV2 folder only, so nothing installed for the user is seen or touched.
+// The LV2 bundle from the build, checked with Debian's LV2 tools and run through lilv.
 namespace
 {
 const juce::File bundle{ZIREL_LV2_BUNDLE};
@@ -52,25 +51,7 @@ CommandRun validate (const juce::Array<juce::File>& turtle)
     return runCommand (command);
 }
 
-class Lv2Bundle : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        setenv ("LV2_PATH", bundle.getParentDirectory().getFullPathName().toRawUTF8(), 1);
-    }
-
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("zirel-lv2-test", "");
-        ASSERT_TRUE (folder.createDirectory());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
+using Lv2Bundle = Lv2ScratchTest;
 } // namespace
 
 TEST_F (Lv2Bundle, TurtlePassesSordValidateAgainstTheLv2Schemas)

@@ -1,3 +1,4 @@
+#include "Lv2ScratchTest.h"
 #include "Lv2TestHost.h"
 #include "plugin/ParameterTable.h"
 
@@ -6,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <type_traits>
 
 // Parameter values as an LV2 host learns and sets them: patch messages on the atom ports, presets
@@ -49,11 +49,7 @@ void expectEveryValue (const Lv2TestHost::Values& values, float (*expected) (con
 class Lv2Parameters : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        const std::string bundle{ZIREL_LV2_BUNDLE};
-        setenv ("LV2_PATH", bundle.substr (0, bundle.find_last_of ('/')).c_str(), 1);
-    }
+    static void SetUpTestSuite() { findOnlyTheBuiltBundle(); }
 
     void SetUp() override { ASSERT_TRUE (host.isRunning()); }
 

@@ -1,16 +1,15 @@
+#include "Lv2ScratchTest.h"
 #include "plugin/FactoryPresets.h"
 #include "support/ChildCommand.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstdlib>
 #include <map>
 
 // The factory bank as LV2 presets in the built bundle, found and applied by lilv as LV2 hosts do.
 namespace
 {
-const juce::File bundle{ZIREL_LV2_BUNDLE};
 const juce::String pluginUri{ZIREL_LV2_URI};
 
 juce::String presetUri (const FactoryPreset& preset)
@@ -18,25 +17,7 @@ juce::String presetUri (const FactoryPreset& preset)
     return pluginUri + "/presets#" + juce::String (preset.name).toLowerCase().replaceCharacter (' ', '-');
 }
 
-class Lv2Presets : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        setenv ("LV2_PATH", bundle.getParentDirectory().getFullPathName().toRawUTF8(), 1);
-    }
-
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("zirel-lv2-presets", "");
-        ASSERT_TRUE (folder.createDirectory());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
+using Lv2Presets = Lv2ScratchTest;
 } // namespace
 
 TEST_F (Lv2Presets, EveryPresetIsListedByLilvForThePlugin)

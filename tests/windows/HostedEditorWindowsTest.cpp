@@ -1,13 +1,16 @@
 #include "hosted-editor/EditorScreenChecks.h"
+#include "hosted-editor/HostWindow.h"
 #include "hosted-editor/MessagePump.h"
+#include "hosted-editor/SharedEditorTests.h"
 #include "hosted-editor/TonePlayer.h"
+#include "support/HostedModule.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <windows.h>
 
-#include <iostream>
+#include <vector>
 
 // Loads the built module with JUCE's VST3 hosting, opens its editor in a real window (under Wine
 // on a virtual X display) and reads back what the plug-in's window shows.
@@ -15,22 +18,6 @@ namespace
 {
 using EditorScreenChecks::editorHeight;
 using EditorScreenChecks::editorWidth;
-
-std::unique_ptr<juce::AudioPluginInstance> loadModule()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    // JUCE 7.0.5 loads a Windows module by its DLL, not by its bundle.
-    const auto bundle = juce::File (ZIREL_VST3_BUNDLE);
-    format.findAllTypesForFile (
-        found,
-        bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName()).getFullPathName());
-    if (found.size() != 1)
-        return nullptr;
-
-    juce::String error;
-    return format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
-}
 
 // Visible windows with the editor's size below the host's window, outermost first (the host's
 // container for the editor, then the plug-in's own window).
@@ -52,7 +39,7 @@ std::vector<HWND> pluginWindowsIn (HWND host)
 }
 
 // Copies a window's pixels the way screen-capture tools do: BitBlt from its device context.
-juce::Image grab (HWND window)
+juce::Image grabWindow (HWND window)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
@@ -88,23 +75,28 @@ juce::Image grab (HWND window)
     return image;
 }
 
-// A bare top-level window: no title bar, so the editor's area is the window's.
-class HostWindow : public juce::Component
+HWND handleOf (HostWindow& host)
+{
+    return static_cast<HWND> (host.nativeHandle());
+}
+
+class Win32PluginWindows : public SharedEditorTests::PluginWindows
 {
 public:
-    HostWindow()
-    {
-        setBounds (40, 40, editorWidth, editorHeight);
-        addToDesktop (0);
-        setVisible (true);
-    }
+    int count (HostWindow& host) override { return (int)pluginWindowsIn (handleOf (host)).size(); }
 
-    ~HostWindow() override { removeFromDesktop(); }
-
-    HWND nativeWindow() const
+    juce::Image grab (HostWindow& host) override
     {
-        auto* peer = getPeer();
-        return peer != nullptr ? static_cast<HWND> (peer->getNativeHandle()) : nullptr;
+        // JUCE 7.0.5 holds a window's repaints until the display's next vertical blank, which Wine's
+        // DXGI never reports (WaitForVBlank is not implemented there), so what the timer changed
+        // stays unpainted under Wine. The host repaints the whole window, as it does when
+        // uncovering it.
+        RedrawWindow (handleOf (host), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        MessagePump::runFor (100);
+
+        // The innermost one: the plug-in's own window inside the host's container window.
+        const auto plugin = pluginWindowsIn (handleOf (host));
+        return plugin.empty() ? juce::Image() : grabWindow (plugin.back());
     }
 };
 } // namespace
@@ -116,42 +108,11 @@ TEST (WindowsHostedEditor, ShowsTheWholeWindowWhileAudioRuns)
     instance->prepareToPlay (44100.0, 512);
     auto audio = std::make_unique<TonePlayer> (*instance);
     auto window = std::make_unique<HostWindow>();
-    auto* trim = EditorScreenChecks::raiseOutputTrim (*instance);
-    ASSERT_NE (trim, nullptr) << "no Output parameter";
+    Win32PluginWindows windows;
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    window->addAndMakeVisible (*editor);
-
-    // Long enough for many 33 ms ticks with audio flowing.
-    MessagePump::runFor (1500);
-    EXPECT_GT (audio->blocksProcessed(), 50);
-    EXPECT_EQ (editor->getWidth(), editorWidth);
-    EXPECT_EQ (editor->getHeight(), editorHeight);
-
-    const auto plugin = pluginWindowsIn (window->nativeWindow());
-    ASSERT_FALSE (plugin.empty()) << "the plug-in put no window into the host's";
-
-    // JUCE 7.0.5 holds a window's repaints until the display's next vertical blank, which Wine's
-    // DXGI never reports (WaitForVBlank is not implemented there), so what the timer changed stays
-    // unpainted under Wine. The host repaints the whole window, as it does when uncovering it.
-    RedrawWindow (window->nativeWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    MessagePump::runFor (100);
-
-    // The innermost one: the plug-in's own window inside the host's container window.
-    const auto image = grab (plugin.back());
-    const auto file = juce::File (ZIREL_SCREENSHOT_DIR).getChildFile ("editor-win-1000x560.png");
-    ASSERT_TRUE (EditorScreenChecks::savePng (image, file));
-    std::cout << "screenshot: " << file.getFullPathName() << std::endl;
-
-    EditorScreenChecks::expectWholeEditor (image);
-    EXPECT_EQ (trim->getCurrentValueAsText(), "6.0");
-    EditorScreenChecks::expectFaderFilledToRaisedTrim (image);
-
-    editor.reset();
-    MessagePump::runFor (100);
-    EXPECT_TRUE (pluginWindowsIn (window->nativeWindow()).empty())
-        << "closing the editor removes the plug-in's window";
+    SharedEditorTests::showsTheWholeWindowWhileAudioRuns (
+        *instance, *audio, *window, windows,
+        juce::File (ZIREL_SCREENSHOT_DIR).getChildFile ("editor-win-1000x560.png"));
 
     audio.reset();
     instance->releaseResources();
