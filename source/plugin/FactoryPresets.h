@@ -23,7 +23,7 @@ inline constexpr std::array<FactoryPreset, 10> factoryPresets{{
     {"Tape Drift", "two slow, wandering copies with a darker top, like doubled tape",
                                                          {{18.0f, 22.0f, 5.0f, 70.0f, 45.0f, 180.0f,  7000.0f, 20.0f, 1.0f, 0.0f,  0.0f, 0.0f}}},
     {"Haas Widener", "width from time alone: no detune, copies a few ms apart",
-                                                         {{ 0.0f,  3.0f, 12.0f, 100.0f, 45.0f, 200.0f, 16000.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f}}},
+                                                         {{ 0.0f,  3.0f, 12.0f, 100.0f, 45.0f, 200.0f, 16000.0f, 0.0f, 1.0f, 0.0f, -1.0f, 0.0f}}},
     {"Subtle Thickener", "more body without obvious width",
                                                          {{ 4.0f, 12.0f, 2.0f, 25.0f, 30.0f, 150.0f, 10000.0f,  5.0f, 1.0f, 0.0f,  0.0f, 0.0f}}},
     {"Big Ambient Double", "wide, soft copies in a short room, for sparse mixes",
