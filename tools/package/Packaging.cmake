@@ -16,6 +16,53 @@
 set(ZIREL_PACKAGE_NAME ostrane-zirel)
 set(ZIREL_PACKAGE_FILES "${CMAKE_CURRENT_LIST_DIR}")
 
+# How many presets the factory bank holds: the install and the package take every one of them.
+file(STRINGS "${PROJECT_SOURCE_DIR}/source/plugin/FactoryPresets.h" zirel_bank
+    REGEX "std::array<FactoryPreset, [0-9]+>")
+string(REGEX REPLACE ".*std::array<FactoryPreset, ([0-9]+)>.*" "\\1" ZIREL_FACTORY_PRESET_COUNT "${zirel_bank}")
+if(NOT ZIREL_FACTORY_PRESET_COUNT MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "cannot read the size of the factory bank in source/plugin/FactoryPresets.h")
+endif()
+
+# Manual pages and changelog compressed as Debian wants them: gzip -9, no name or time stamp.
+set(ZIREL_COMPRESSED_DOCS "${CMAKE_BINARY_DIR}/package")
+set(ZIREL_MANUAL_PAGES "${ZIREL_COMPRESSED_DOCS}/zirel-render.1.gz" "${ZIREL_COMPRESSED_DOCS}/ostrane-zirel.1.gz")
+set(ZIREL_COMPRESSED_FILES ${ZIREL_MANUAL_PAGES} "${ZIREL_COMPRESSED_DOCS}/changelog.gz")
+foreach(compressed IN LISTS ZIREL_COMPRESSED_FILES)
+    get_filename_component(name "${compressed}" NAME_WLE)
+    add_custom_command(OUTPUT "${compressed}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZIREL_COMPRESSED_DOCS}"
+        COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" "${ZIREL_PACKAGE_FILES}/${name}" "${compressed}"
+        DEPENDS "${ZIREL_PACKAGE_FILES}/${name}"
+        VERBATIM)
+endforeach()
+add_custom_target(ZirelPackageDocs ALL DEPENDS ${ZIREL_COMPRESSED_FILES})
+
+# Everything the install and the package take, whatever else was built: tools/run-main-job.sh and
+# tools/build-deb.sh build this target.
+add_custom_target(ZirelProduct)
+add_dependencies(ZirelProduct OstraneZirel_VST3 OstraneZirel_LV2 OstraneZirel_Standalone zirel-render
+    ZirelFactoryPresets ZirelPackageDocs)
+
+# Before anything is installed: a build folder that lacks a piece stops the install (and CPack)
+# with the list of what is missing, instead of installing part of the product.
+install(CODE "set(zirel_installed_files
+    \"$<TARGET_FILE:OstraneZirel_VST3>\"
+    \"$<TARGET_FILE:OstraneZirel_LV2>\"
+    \"${ZIREL_LV2_BUNDLE}/manifest.ttl\"
+    \"${ZIREL_LV2_BUNDLE}/presets.ttl\"
+    \"$<TARGET_FILE:zirel-render>\"
+    \"$<TARGET_FILE:OstraneZirel_Standalone>\"
+    \"${ZIREL_COMPRESSED_DOCS}/zirel-render.1.gz\"
+    \"${ZIREL_COMPRESSED_DOCS}/ostrane-zirel.1.gz\"
+    \"${ZIREL_COMPRESSED_DOCS}/changelog.gz\")
+set(zirel_lv2_manifest \"${ZIREL_LV2_BUNDLE}/manifest.ttl\")
+set(zirel_lv2_preset_base \"<${ZIREL_LV2_URI}/presets#\")
+set(zirel_vst3_presets \"${ZIREL_PRESET_DIR}/vst3\")
+set(zirel_preset_count ${ZIREL_FACTORY_PRESET_COUNT})
+set(zirel_build_dir \"${CMAKE_BINARY_DIR}\")")
+install(SCRIPT "${ZIREL_PACKAGE_FILES}/CheckInstallable.cmake")
+
 install(CODE [[
     get_filename_component(zirel_prefix "${CMAKE_INSTALL_PREFIX}" REALPATH)
     get_filename_component(zirel_home "$ENV{HOME}" REALPATH)
@@ -49,19 +96,6 @@ install(FILES "${ZIREL_PACKAGE_FILES}/${ZIREL_PACKAGE_NAME}.desktop"
 install(FILES "${ZIREL_PACKAGE_FILES}/${ZIREL_PACKAGE_NAME}.png"
     DESTINATION "\${ZIREL_DATA_DIR}/icons/hicolor/256x256/apps")
 
-# Manual pages and changelog compressed as Debian wants them: gzip -9, no name or time stamp.
-set(ZIREL_COMPRESSED_DOCS "${CMAKE_BINARY_DIR}/package")
-set(ZIREL_MANUAL_PAGES "${ZIREL_COMPRESSED_DOCS}/zirel-render.1.gz" "${ZIREL_COMPRESSED_DOCS}/ostrane-zirel.1.gz")
-set(ZIREL_COMPRESSED_FILES ${ZIREL_MANUAL_PAGES} "${ZIREL_COMPRESSED_DOCS}/changelog.gz")
-foreach(compressed IN LISTS ZIREL_COMPRESSED_FILES)
-    get_filename_component(name "${compressed}" NAME_WLE)
-    add_custom_command(OUTPUT "${compressed}"
-        COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZIREL_COMPRESSED_DOCS}"
-        COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" "${ZIREL_PACKAGE_FILES}/${name}" "${compressed}"
-        DEPENDS "${ZIREL_PACKAGE_FILES}/${name}"
-        VERBATIM)
-endforeach()
-add_custom_target(ZirelPackageDocs ALL DEPENDS ${ZIREL_COMPRESSED_FILES})
 install(FILES ${ZIREL_MANUAL_PAGES} DESTINATION "\${ZIREL_DATA_DIR}/man/man1")
 # The copyright file carries the fonts' licence texts in full.
 install(FILES "${ZIREL_PACKAGE_FILES}/copyright" "${ZIREL_COMPRESSED_DOCS}/changelog.gz"
