@@ -18,6 +18,14 @@ juce::File moduleFile()
     return juce::File (ZIREL_VST3_BUNDLE).getChildFile ("Contents/x86_64-win/Ostrane Zirel.vst3");
 }
 
+// GetProcAddress gives every export one function type; passing through void (*)() marks the cast
+// to the export's real type as meant.
+template <typename Function>
+Function exported (HMODULE module, const char* name)
+{
+    return reinterpret_cast<Function> (reinterpret_cast<void (*)()> (GetProcAddress (module, name)));
+}
+
 class WindowsModule : public ::testing::Test
 {
 protected:
@@ -27,9 +35,9 @@ protected:
         module = LoadLibraryW (moduleFile().getFullPathName().toWideCharPointer());
         ASSERT_NE (module, nullptr) << "LoadLibraryW failed: " << GetLastError();
 
-        initDll = reinterpret_cast<bool (*)()> (GetProcAddress (module, "InitDll"));
-        exitDll = reinterpret_cast<bool (*)()> (GetProcAddress (module, "ExitDll"));
-        getFactory = reinterpret_cast<IPluginFactory* (*)()> (GetProcAddress (module, "GetPluginFactory"));
+        initDll = exported<bool (*)()> (module, "InitDll");
+        exitDll = exported<bool (*)()> (module, "ExitDll");
+        getFactory = exported<IPluginFactory* (*)()> (module, "GetPluginFactory");
         ASSERT_NE (initDll, nullptr);
         ASSERT_NE (exitDll, nullptr);
         ASSERT_NE (getFactory, nullptr);
@@ -44,9 +52,13 @@ protected:
         if (factory != nullptr)
             factory->release();
         if (exitDll != nullptr)
+        {
             EXPECT_TRUE (exitDll());
+        }
         if (module != nullptr)
+        {
             EXPECT_TRUE (FreeLibrary (module));
+        }
     }
 
     HMODULE module = nullptr;
