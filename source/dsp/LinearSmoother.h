@@ -35,7 +35,6 @@ public:
     bool fill (float* dest, int numSamples) noexcept;
 
     bool isSmoothing() const noexcept { return countdown > 0; }
-    float getTargetValue() const noexcept { return target; }
     int getRampSteps() const noexcept { return stepsToTarget; }
 
 private:
