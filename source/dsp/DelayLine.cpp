@@ -52,15 +52,13 @@ void DelayLine::readRun (const float* positions, int n, float* out) const noexce
 
     for (; j + 4 <= n; j += 4)
     {
-        int whole[4];
+        // Lane k reads as the line stood n - 1 - j - k pushes ago.
+        int slot[4];
         const auto d = cubic::clampPosition (Lanes4::load (positions + j), farthestLanes);
-        const auto t = one - d.splitWhole (whole);
+        const auto t = one - d.splitToSlots (writeIndex - (n - 1 - j) - 3, mask, slot);
 
-        // Lane k reads the sample pushed n - 1 - j - k pushes ago.
-        const auto first = writeIndex - (n - 1 - j) - 3;
-        const float* const rows[4]{
-            data.data() + ((first - whole[0]) & mask), data.data() + ((first + 1 - whole[1]) & mask),
-            data.data() + ((first + 2 - whole[2]) & mask), data.data() + ((first + 3 - whole[3]) & mask)};
+        const auto* base = data.data();
+        const float* const rows[4]{base + slot[0], base + slot[1], base + slot[2], base + slot[3]};
         Lanes4 y[4];
         Lanes4::transposed (rows, y);
         cubic::interpolate (y[0], y[1], y[2], y[3], t).store (out + j);

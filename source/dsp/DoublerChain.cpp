@@ -29,18 +29,17 @@ const float* DoublerChain::processChunk (float* left, float* right, int n) noexc
 {
     using namespace engine;
 
-    readInput (left, right, n);
     fillRamps (n);
-    makeFeedAndDelays (n);
-    runVoices (n);
+    readInputAndFeed (left, right != nullptr ? right : left, n);
+    const auto copies = runVoices (n);
 
-    filters.highCutLeft.process (copyL.data(), n);
-    filters.highCutRight.process (copyR.data(), n);
+    filters.highCutLeft.process (copies.left, n);
+    filters.highCutRight.process (copies.right, n);
     reflections.process (feed.data(), n, ambienceL.data(), ambienceR.data());
 
     auto* outR = right != nullptr ? right : outRight.data();
     placement.process (
-        {copyL.data(), copyR.data()}, {inL.data(), inR.data()}, {ambienceL.data(), ambienceR.data()},
+        {copies.left, copies.right}, {inL.data(), inR.data()}, {ambienceL.data(), ambienceR.data()},
         {ramp (spreadRamp), ramp (mixRamp), ramp (spaceRamp), steady[spreadRamp] && steady[mixRamp]}, n, left,
         outR);
     OutputStage::process (left, outR, inL.data(), inR.data(),
@@ -49,32 +48,25 @@ const float* DoublerChain::processChunk (float* left, float* right, int n) noexc
     return outR;
 }
 
-void DoublerChain::readInput (const float* left, const float* right, int n) noexcept
-{
-    // A NaN or infinity would stay in the filters and lines for good: hear it as silence.
-    const auto finite = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
-
-    for (std::size_t j = 0; j < (std::size_t)n; ++j)
-    {
-        inL[j] = finite (left[j]);
-        inR[j] = right != nullptr ? finite (right[j]) : inL[j];
-    }
-}
-
 void DoublerChain::fillRamps (int n) noexcept
 {
     for (std::size_t r = 0; r < engine::numRamps; ++r)
         steady[r] = ramps.fill ((engine::Ramp)r, rampValues[r].data(), n);
 }
 
-void DoublerChain::makeFeedAndDelays (int n) noexcept
+void DoublerChain::readInputAndFeed (const float* left, const float* right, int n) noexcept
 {
+    // A NaN or infinity would stay in the filters and lines for good: hear it as silence.
+    const auto finite = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
     const auto* delay = ramp (engine::delayRamp);
     const auto* offset = ramp (engine::offsetRamp);
     const auto* detune = ramp (engine::detuneRamp);
 
     for (std::size_t j = 0; j < (std::size_t)n; ++j)
     {
+        inL[j] = finite (left[j]);
+        inR[j] = finite (right[j]);
+
         // The right copy is always the later one: the offset is its Haas delay.
         delayLeft[j] = std::max (delay[j], engine::minimumCopyDelay);
         delayRight[j] = delayLeft[j] + offset[j];
@@ -90,7 +82,7 @@ void DoublerChain::makeFeedAndDelays (int n) noexcept
     voiceLine.push (feed.data(), n);
 }
 
-void DoublerChain::runVoices (int n) noexcept
+DoublerChain::Copies DoublerChain::runVoices (int n) noexcept
 {
     using namespace engine;
 
@@ -122,11 +114,18 @@ void DoublerChain::runVoices (int n) noexcept
         driftRight.skip (n);
     }
 
-    // The mode crossfade; at a weight of exactly 1 the copy is the drift voice's alone.
+    // The mode crossfade. A mode alone is its voices' output as it stands (x + (y - x) * 0 is x),
+    // and at a weight of exactly 1 the copy is the drift voice's alone.
+    if (!staticHeard)
+        return {driftL.data(), driftR.data()};
+    if (!driftHeard)
+        return {staticL.data(), staticR.data()};
+
     for (std::size_t j = 0; j < (std::size_t)n; ++j)
     {
         const auto d = drift[j];
         copyL[j] = d == 1.0f ? driftL[j] : staticL[j] + (driftL[j] - staticL[j]) * d;
         copyR[j] = d == 1.0f ? driftR[j] : staticR[j] + (driftR[j] - staticR[j]) * d;
     }
+    return {copyL.data(), copyR.data()};
 }

@@ -66,10 +66,15 @@ private:
 
     // Returns where the right output went: right, or the chain's own chunk when it is null.
     const float* processChunk (float* left, float* right, int n) noexcept;
-    void readInput (const float* left, const float* right, int n) noexcept;
     void fillRamps (int n) noexcept;
-    void makeFeedAndDelays (int n) noexcept;
-    void runVoices (int n) noexcept;
+    void readInputAndFeed (const float* left, const float* right, int n) noexcept;
+    // The copies after the mode crossfade: the chain's own chunks, which the high cuts work on in place.
+    struct Copies
+    {
+        float* left;
+        float* right;
+    };
+    Copies runVoices (int n) noexcept;
 
     const float* ramp (engine::Ramp r) const noexcept { return rampValues[r].data(); }
 

@@ -16,11 +16,8 @@ void DriftVoice::reset (double rate) noexcept
     lastDeviation = lastDelay = -1.0f;
 }
 
-void DriftVoice::setDepths (float deviation, float delay) noexcept
+void DriftVoice::computeDepths (float deviation, float delay) noexcept
 {
-    if (deviation == lastDeviation && delay == lastDelay)
-        return;
-
     lastDeviation = deviation;
     lastDelay = delay;
 
@@ -36,17 +33,6 @@ void DriftVoice::setDepths (float deviation, float delay) noexcept
         depth1 = depth1 * scale;
         depth2 = depth2 * scale;
     }
-}
-
-void DriftVoice::advance() noexcept
-{
-    phase1 = phase1 + increment1;
-    if (phase1 > twoPi)
-        phase1 = phase1 - twoPi;
-
-    phase2 = phase2 + increment2;
-    if (phase2 > twoPi)
-        phase2 = phase2 - twoPi;
 }
 
 void DriftVoice::skip (int n) noexcept

@@ -61,11 +61,15 @@ void EarlyReflections::process (const float* feed, int n, float* left, float* ri
     allpass[2].process (right, n);
     allpass[3].process (right, n);
 
+    const auto coeff = lowPassCoeff;
+    auto l = lowPassLeft, r = lowPassRight;
     for (int j = 0; j < n; ++j)
     {
-        lowPassLeft = (left[j] - lowPassLeft) * lowPassCoeff + lowPassLeft;
-        lowPassRight = (right[j] - lowPassRight) * lowPassCoeff + lowPassRight;
-        left[j] = lowPassLeft;
-        right[j] = lowPassRight;
+        l = (left[j] - l) * coeff + l;
+        r = (right[j] - r) * coeff + r;
+        left[j] = l;
+        right[j] = r;
     }
+    lowPassLeft = l;
+    lowPassRight = r;
 }

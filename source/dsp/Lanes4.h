@@ -52,11 +52,13 @@ struct Lanes4
         return _mm_max_ps (b.v, a.v);
     }
 
-    // The whole parts, truncated toward zero, into whole[]; returns x minus them.
-    Lanes4 splitWhole (int (&whole)[4]) const noexcept
+    // Splits each lane into its whole part w (truncated toward zero) and the rest, which it returns;
+    // slot[k] = (start + k - w[k]) & mask, the ring slot that lane k's read starts from.
+    Lanes4 splitToSlots (int start, int mask, int (&slot)[4]) const noexcept
     {
         const auto w = _mm_cvttps_epi32 (v);
-        _mm_storeu_si128 ((__m128i*)whole, w);
+        const auto first = _mm_add_epi32 (_mm_set1_epi32 (start), _mm_setr_epi32 (0, 1, 2, 3));
+        _mm_storeu_si128 ((__m128i*)slot, _mm_and_si128 (_mm_sub_epi32 (first, w), _mm_set1_epi32 (mask)));
         return _mm_sub_ps (v, _mm_cvtepi32_ps (w));
     }
 
@@ -107,13 +109,14 @@ struct Lanes4
         return make ([&] (int k) { return std::max (a.v[k], b.v[k]); });
     }
 
-    Lanes4 splitWhole (int (&whole)[4]) const noexcept
+    Lanes4 splitToSlots (int start, int mask, int (&slot)[4]) const noexcept
     {
         return make (
             [&] (int k)
             {
-                whole[k] = (int)v[k];
-                return v[k] - (float)whole[k];
+                const auto whole = (int)v[k];
+                slot[k] = (start + k - whole) & mask;
+                return v[k] - (float)whole;
             });
     }
 

@@ -13,21 +13,23 @@ void MeterSums::reset (double sampleRate) noexcept
 
 void MeterSums::add (const float* left, const float* right, int n) noexcept
 {
+    auto p = peak;
+    auto a = averages;
+
     for (int j = 0; j < n; ++j)
     {
         const auto l = std::abs (left[j]);
         const auto r = std::abs (right[j]);
         const auto magnitude = r > l ? r : l;
-        if (magnitude > peak)
-            peak = magnitude;
-    }
+        p = magnitude > p ? magnitude : p;
 
-    for (int j = 0; j < n; ++j)
-    {
         const auto outL = (double)left[j];
         const auto outR = (double)right[j];
-        averages.lr = averages.lr + (outL * outR - averages.lr) * alpha;
-        averages.ll = averages.ll + (outL * outL - averages.ll) * alpha;
-        averages.rr = averages.rr + (outR * outR - averages.rr) * alpha;
+        a.lr = a.lr + (outL * outR - a.lr) * alpha;
+        a.ll = a.ll + (outL * outL - a.ll) * alpha;
+        a.rr = a.rr + (outR * outR - a.rr) * alpha;
     }
+
+    peak = p;
+    averages = a;
 }

@@ -42,16 +42,6 @@ void StaticVoice::reset (double sampleRate) noexcept
     lastRatio = lastWindow = -1.0f;
 }
 
-void StaticVoice::setStep (float ratio, float w) noexcept
-{
-    if (ratio != lastRatio || w != lastWindow)
-    {
-        lastRatio = ratio;
-        lastWindow = w;
-        step = (double)(1.0f - ratio) / (double)w;
-    }
-}
-
 void StaticVoice::trackPhase (const float* delays, const float* ratios, int n) noexcept
 {
     for (std::size_t j = 0; j < (std::size_t)n; ++j)

@@ -24,7 +24,15 @@ public:
     void skip (const float* delays, const float* ratios, int n, bool steady) noexcept;
 
 private:
-    void setStep (float ratio, float window) noexcept;
+    void setStep (float ratio, float w) noexcept
+    {
+        if (ratio != lastRatio || w != lastWindow)
+        {
+            lastRatio = ratio;
+            lastWindow = w;
+            step = (double)(1.0f - ratio) / (double)w;
+        }
+    }
     void trackPhase (const float* delays, const float* ratios, int n) noexcept;
 
     double phase = 0.5;

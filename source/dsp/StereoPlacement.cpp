@@ -38,28 +38,42 @@ const StereoPlacement::Gains& StereoPlacement::gainsFor (float spread, float mix
     return gains;
 }
 
+namespace
+{
+// The left copy a goes left with cos and right with sin, the right copy b the other way round. The
+// outputs never overlap the inputs, which lets the compiler place several samples at once.
+template <typename Gains, typename GainsAt>
+void placeRun (const float* __restrict a, const float* __restrict b, const float* __restrict dryLeft,
+               const float* __restrict dryRight, const float* __restrict ambienceLeft,
+               const float* __restrict ambienceRight, const float* __restrict space, float* __restrict left,
+               float* __restrict right, int n, GainsAt gainsAt) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const Gains g = gainsAt (j);
+        const auto e = engine::ambienceGain * space[j];
+        left[j] = (g.sn * b[j] + g.cs * a[j]) * g.wet + g.dry * dryLeft[j] + e * ambienceLeft[j];
+        right[j] = (g.cs * b[j] + g.sn * a[j]) * g.wet + g.dry * dryRight[j] + e * ambienceRight[j];
+    }
+}
+} // namespace
+
 void StereoPlacement::process (Pair copies, Pair dry, Pair ambience, const Amounts& amounts, int n,
                                float* left, float* right) noexcept
 {
-    // The left copy a goes left with cos and right with sin, the right copy b the other way round.
-    const auto place = [&] (int j, const Gains& g)
+    const auto run = [&] (auto gainsAt)
     {
-        const auto a = copies.left[j];
-        const auto b = copies.right[j];
-        const auto e = engine::ambienceGain * amounts.space[j];
-        left[j] = (g.sn * b + g.cs * a) * g.wet + g.dry * dry.left[j] + e * ambience.left[j];
-        right[j] = (g.cs * b + g.sn * a) * g.wet + g.dry * dry.right[j] + e * ambience.right[j];
+        placeRun<Gains> (copies.left, copies.right, dry.left, dry.right, ambience.left, ambience.right,
+                         amounts.space, left, right, n, gainsAt);
     };
 
     if (amounts.steady)
     {
         const auto g = gainsFor (amounts.spread[0], amounts.mix[0]);
-        for (int j = 0; j < n; ++j)
-            place (j, g);
+        run ([g] (int) { return g; });
     }
     else
     {
-        for (int j = 0; j < n; ++j)
-            place (j, gainsFor (amounts.spread[j], amounts.mix[j]));
+        run ([this, &amounts] (int j) { return gainsFor (amounts.spread[j], amounts.mix[j]); });
     }
 }
