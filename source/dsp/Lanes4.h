@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 
 // ZIREL_PLAIN_LANES builds the plain form on any target, to check it against the SSE2 one.
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(ZIREL_PLAIN_LANES)
@@ -58,7 +59,8 @@ struct Lanes4
     {
         const auto w = _mm_cvttps_epi32 (v);
         const auto first = _mm_add_epi32 (_mm_set1_epi32 (start), _mm_setr_epi32 (0, 1, 2, 3));
-        _mm_storeu_si128 ((__m128i*)slot, _mm_and_si128 (_mm_sub_epi32 (first, w), _mm_set1_epi32 (mask)));
+        const auto slots = _mm_and_si128 (_mm_sub_epi32 (first, w), _mm_set1_epi32 (mask));
+        std::memcpy (slot, &slots, sizeof (slot));
         return _mm_sub_ps (v, _mm_cvtepi32_ps (w));
     }
 
