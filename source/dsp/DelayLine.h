@@ -27,7 +27,7 @@ public:
     float read (float d, int back = 0) const noexcept;
 
     // The reads of the run of n samples just pushed, one a sample: out[j] = read (positions[j],
-    // n - 1 - j). Four at a time where the lanes allow.
+    // n - 1 - j). Four at a time where the lanes allow; out may be positions itself.
     void readRun (const float* positions, int n, float* out) const noexcept;
 
     // Fixed taps over the run of n samples just pushed: sum[j] is the sum of the taps' reads times

@@ -75,21 +75,22 @@ void StaticVoice::process (const DelayLine& line, const float* delays, const flo
 {
     trackPhase (delays, ratios, n);
 
-    for (std::size_t j = 0; j < (std::size_t)n; ++j)
-        gain[j] = 0.5f - 0.5f * cosine (engine::twoPi * phases[j]);
-
     // Tap A runs half a window ahead of tap B.
     for (std::size_t j = 0; j < (std::size_t)n; ++j)
     {
         const auto p = phases[j];
         const auto q = p + 0.5f >= 1.0f ? (p + 0.5f) - 1.0f : p + 0.5f;
-        positionA[j] = delays[j] + (q - 0.5f) * window[j];
-        positionB[j] = delays[j] + (p - 0.5f) * window[j];
+        tapA[j] = delays[j] + (q - 0.5f) * window[j];
+        tapB[j] = delays[j] + (p - 0.5f) * window[j];
     }
 
-    line.readRun (positionA.data(), n, tapA.data());
-    line.readRun (positionB.data(), n, tapB.data());
+    // The weight of tap B, in place of the phase; the taps' reads in place of their positions.
+    for (std::size_t j = 0; j < (std::size_t)n; ++j)
+        phases[j] = 0.5f - 0.5f * cosine (engine::twoPi * phases[j]);
+
+    line.readRun (tapA.data(), n, tapA.data());
+    line.readRun (tapB.data(), n, tapB.data());
 
     for (std::size_t j = 0; j < (std::size_t)n; ++j)
-        out[j] = tapA[j] * (1.0f - gain[j]) + tapB[j] * gain[j];
+        out[j] = tapA[j] * (1.0f - phases[j]) + tapB[j] * phases[j];
 }

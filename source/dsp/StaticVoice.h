@@ -41,5 +41,5 @@ private:
     float maxWindow = 0.0f;
 
     using Run = std::array<float, DelayLine::maxRun>;
-    Run window{}, phases{}, gain{}, positionA{}, positionB{}, tapA{}, tapB{};
+    Run window{}, phases{}, tapA{}, tapB{};
 };
