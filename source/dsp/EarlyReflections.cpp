@@ -34,11 +34,8 @@ void EarlyReflections::rebuild (double sampleRate)
     const auto rate = (float)sampleRate;
 
     line.rebuild (sampleRate, engine::reflectionLineSeconds);
-    for (std::size_t k = 0; k < engine::numTaps; ++k)
-    {
-        tapTimeLeft[k] = rate * engine::tapsLeft.seconds[k];
-        tapTimeRight[k] = rate * engine::tapsRight.seconds[k];
-    }
+    tapTimeLeft = engine::tapDelays (rate, engine::tapsLeft);
+    tapTimeRight = engine::tapDelays (rate, engine::tapsRight);
 
     for (std::size_t k = 0; k < allpass.size(); ++k)
     {
@@ -46,7 +43,7 @@ void EarlyReflections::rebuild (double sampleRate)
         allpass[k].index = 0;
     }
 
-    lowPassCoeff = 1.0f - std::exp (-engine::ambienceLowPassRadians / rate);
+    lowPassCoeff = engine::ambienceLowPassCoeff (rate);
     lowPassLeft = lowPassRight = 0.0f;
 }
 

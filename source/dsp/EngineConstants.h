@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 // The doubler engine's fixed numbers, declared once: the chain and the plain per-sample form the
@@ -75,6 +76,15 @@ inline constexpr TapTable tapsLeft{{0.0053f, 0.0097f, 0.0149f, 0.0211f, 0.0287f,
 inline constexpr TapTable tapsRight{{0.0069f, 0.0113f, 0.0177f, 0.0243f, 0.0329f, 0.0419f},
                                     {-0.5f, 0.4f, -0.31f, 0.24f, -0.18f, 0.13f}};
 
+// A side's tap delays in samples: the rate as float times the table's seconds.
+inline std::array<float, numTaps> tapDelays (float sampleRate, const TapTable& taps) noexcept
+{
+    std::array<float, numTaps> delays;
+    for (std::size_t k = 0; k < numTaps; ++k)
+        delays[k] = sampleRate * taps.seconds[k];
+    return delays;
+}
+
 inline constexpr std::array<float, 4> allpassSeconds{0.0047f, 0.0023f, 0.0053f, 0.0029f};
 inline constexpr float allpassGain = 0.5f;
 
@@ -85,8 +95,13 @@ inline int allpassLength (float sampleRate, float seconds) noexcept
     return length < 2 ? 1 : length;
 }
 
-inline constexpr float ambienceLowPassRadians = 37699.113f; // 2 pi x 6000 Hz
-inline constexpr float ambienceGain = 0.6f;                 // times the space amount, outside the mix
+// The ambience's one-pole low-pass at 6 kHz (37699.113 = 2 pi x 6000).
+inline float ambienceLowPassCoeff (float sampleRate) noexcept
+{
+    return 1.0f - std::exp (-37699.113f / sampleRate);
+}
+
+inline constexpr float ambienceGain = 0.6f; // times the space amount, outside the mix
 
 // The meters' running averages.
 inline constexpr double meterSeconds = 0.3;

@@ -24,11 +24,8 @@ void EarlyReflections::rebuild (double sampleRate)
 
     line.rebuild (sampleRate, engine::reflectionLineSeconds);
 
-    for (std::size_t j = 0; j < engine::numTaps; ++j)
-    {
-        tapTimeLeft[j] = rate * engine::tapsLeft.seconds[j];
-        tapTimeRight[j] = rate * engine::tapsRight.seconds[j];
-    }
+    tapTimeLeft = engine::tapDelays (rate, engine::tapsLeft);
+    tapTimeRight = engine::tapDelays (rate, engine::tapsRight);
 
     for (std::size_t j = 0; j < allpass.size(); ++j)
     {
@@ -36,7 +33,7 @@ void EarlyReflections::rebuild (double sampleRate)
         allpass[j].index = 0;
     }
 
-    lowpassCoeff = 1.0f - std::exp (-engine::ambienceLowPassRadians / rate);
+    lowpassCoeff = engine::ambienceLowPassCoeff (rate);
     lowpassLeft = 0.0f;
     lowpassRight = 0.0f;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "dsp/EngineConstants.h"
 #include "dsp/ScopeFrame.h"
 
 #include <array>
@@ -29,7 +30,7 @@ private:
     };
 
     DelayLine line;
-    std::array<float, 6> tapTimeLeft{}, tapTimeRight{};
+    std::array<float, engine::numTaps> tapTimeLeft{}, tapTimeRight{};
     std::array<Allpass, 4> allpass; // left 1, left 2, right 1, right 2
     float lowpassCoeff = 0.0f;
     float lowpassLeft = 0.0f, lowpassRight = 0.0f;
