@@ -222,7 +222,21 @@ bool isMessageBox (HWND window)
     return GetDlgItem (window, 0xFFFF) != nullptr;
 }
 
-// The visible dialog of the given process that is (or is not) a message box, within a minute.
+// Polls until the condition holds, for a minute at most.
+template <typename Condition>
+bool waitUntil (Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for (50ms);
+    }
+    return true;
+}
+
+// The visible dialog of the given process that is (or is not) a message box.
 HWND waitForDialog (const Process& process, bool messageBox)
 {
     struct Search
@@ -232,49 +246,47 @@ HWND waitForDialog (const Process& process, bool messageBox)
         HWND found;
     } search{process.id(), messageBox, nullptr};
 
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (search.found == nullptr && std::chrono::steady_clock::now() < deadline)
-    {
-        EnumWindows (
-            [] (HWND window, LPARAM data)
-            {
-                auto& s = *reinterpret_cast<Search*> (data);
-                DWORD owner = 0;
-                GetWindowThreadProcessId (window, &owner);
-                wchar_t className[16] = {};
-                GetClassNameW (window, className, 16);
-                if (owner == s.process && IsWindowVisible (window) && std::wstring (className) == L"#32770" &&
-                    isMessageBox (window) == s.messageBox)
+    waitUntil (
+        [&search]
+        {
+            EnumWindows (
+                [] (HWND window, LPARAM data)
                 {
-                    s.found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM> (&search));
-        if (search.found == nullptr)
-            std::this_thread::sleep_for (50ms);
-    }
+                    auto& s = *reinterpret_cast<Search*> (data);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId (window, &owner);
+                    wchar_t className[16] = {};
+                    GetClassNameW (window, className, 16);
+                    if (owner == s.process && IsWindowVisible (window) &&
+                        std::wstring (className) == L"#32770" && isMessageBox (window) == s.messageBox)
+                    {
+                        s.found = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM> (&search));
+            return search.found != nullptr;
+        });
     return search.found;
 }
 
 // Waits until the dialog's control shows the label and can be clicked.
 HWND waitForButton (HWND dialog, int id, const std::wstring& expected)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    for (;;)
+    HWND button = nullptr;
+    if (!waitUntil (
+            [&]
+            {
+                button = GetDlgItem (dialog, id);
+                return button != nullptr && IsWindowEnabled (button) && label (button) == expected;
+            }))
     {
-        const auto button = GetDlgItem (dialog, id);
-        if (button != nullptr && IsWindowEnabled (button) && label (button) == expected)
-            return button;
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            ADD_FAILURE() << "no enabled button '" << fs::path (expected) << "'; it reads '"
-                          << fs::path (label (button)) << "'";
-            return nullptr;
-        }
-        std::this_thread::sleep_for (50ms);
+        ADD_FAILURE() << "no enabled button '" << fs::path (expected) << "'; it reads '"
+                      << fs::path (label (button)) << "'";
+        return nullptr;
     }
+    return button;
 }
 
 void click (HWND button)
@@ -318,14 +330,6 @@ HWND waitForInUseQuestion (const Process& setup)
     return box;
 }
 
-void waitUntilClosed (HWND window)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (IsWindow (window) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (50ms);
-    ASSERT_FALSE (IsWindow (window));
-}
-
 std::wstring quoted (const fs::path& path)
 {
     return L"\"" + path.wstring() + L"\"";
@@ -341,6 +345,15 @@ protected:
         installed.markAsOlder();
     }
 
+    // NSIS's code for an install or removal that its script stopped; then, once the host lets go,
+    // every installed file and the entry are as they were.
+    void expectStoppedAndUntouched (const Process& run, ModuleHolder& host)
+    {
+        EXPECT_EQ (run.exitCode(), 2u);
+        host.release();
+        installed.expectUntouched();
+    }
+
     const fs::path setup = fs::path (ZIREL_SETUP_EXE).make_preferred();
     InstalledFiles installed;
 };
@@ -354,11 +367,7 @@ TEST_P (InstallerWithModuleInUse, SilentSetupFailsAndChangesNothing)
 {
     ModuleHolder host (GetParam(), installedModule());
     const Process run (quoted (setup) + L" /S");
-    const auto exitCode = run.exitCode();
-    EXPECT_NE (exitCode, STILL_ACTIVE);
-    EXPECT_NE (exitCode, 0u);
-    host.release();
-    installed.expectUntouched();
+    expectStoppedAndUntouched (run, host);
 }
 
 TEST_P (InstallerWithModuleInUse, SilentUninstallFailsAndRemovesNothing)
@@ -367,11 +376,7 @@ TEST_P (InstallerWithModuleInUse, SilentUninstallFailsAndRemovesNothing)
     // _?= runs the uninstaller where it is, so that its exit code is the removal's.
     const Process run (uninstallValue (L"QuietUninstallString") + L" _?=" +
                        uninstallValue (L"InstallLocation"));
-    const auto exitCode = run.exitCode();
-    EXPECT_NE (exitCode, STILL_ACTIVE);
-    EXPECT_NE (exitCode, 0u);
-    host.release();
-    installed.expectUntouched();
+    expectStoppedAndUntouched (run, host);
 }
 
 TEST_P (InstallerWithModuleInUse, SetupAsksToRetryOrCancelAndCancelChangesNothing)
@@ -384,7 +389,7 @@ TEST_P (InstallerWithModuleInUse, SetupAsksToRetryOrCancelAndCancelChangesNothin
     auto question = waitForInUseQuestion (run);
     ASSERT_NE (question, nullptr);
     click (GetDlgItem (question, IDRETRY));
-    waitUntilClosed (question);
+    EXPECT_TRUE (waitUntil ([question] { return !IsWindow (question); }));
     question = waitForInUseQuestion (run);
     ASSERT_NE (question, nullptr);
     click (GetDlgItem (question, IDCANCEL));
@@ -392,19 +397,12 @@ TEST_P (InstallerWithModuleInUse, SetupAsksToRetryOrCancelAndCancelChangesNothin
     // Setup stops and shows it; Cancel then closes it.
     const auto window = waitForDialog (run, false);
     ASSERT_NE (window, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (label (GetDlgItem (window, 1037)) != L"Installation Aborted" &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (50ms);
-    EXPECT_EQ (label (GetDlgItem (window, 1037)), L"Installation Aborted");
+    const auto header = GetDlgItem (window, 1037);
+    EXPECT_TRUE (waitUntil ([header] { return label (header) == L"Installation Aborted"; }))
+        << fs::path (label (header));
     EXPECT_FALSE (IsWindowEnabled (GetDlgItem (window, IDOK)));
     click (waitForButton (window, IDCANCEL, L"Cancel"));
-
-    const auto exitCode = run.exitCode();
-    EXPECT_NE (exitCode, STILL_ACTIVE);
-    EXPECT_NE (exitCode, 0u);
-    host.release();
-    installed.expectUntouched();
+    expectStoppedAndUntouched (run, host);
 }
 
 // Last, so that the install is current again for the tests after this one.
