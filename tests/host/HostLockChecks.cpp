@@ -107,10 +107,10 @@ public:
     // Lives on the test's stack, longer than the controller holds it.
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
     {
-        if (FUnknownPrivate::iidEqual (iid, FUnknown::iid) ||
-            FUnknownPrivate::iidEqual (iid, Vst::IComponentHandler::iid))
+        if (FUnknownPrivate::iidEqual (wanted, FUnknown::iid) ||
+            FUnknownPrivate::iidEqual (wanted, Vst::IComponentHandler::iid))
         {
             *obj = static_cast<Vst::IComponentHandler*> (this);
             return kResultOk;
