@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -26,21 +27,32 @@ namespace
 using namespace Steinberg;
 using namespace std::chrono_literals;
 
-// Far longer than any restart takes, so reaching it means the caller holds the lock.
-constexpr auto deadlockTimeout = 2s;
+// Far longer than anything here takes: reaching one is a failure, never a hang.
+constexpr auto hangTimeout = 60s;
 constexpr auto noticeTimeout = 10s;
 
-// A lock its holder cannot take again: taking it waits until it is free, as the host's did.
-class NonRecursiveLock
+// The host's lock: one its holder cannot take again, as the host's that froze. It checks for that
+// as an error-checking mutex does, so that the deadlock is reported instead of waited out.
+class HostLock
 {
 public:
-    bool tryLockFor (std::chrono::milliseconds timeout)
+    enum class Taken
+    {
+        yes,
+        byThisThreadAlready, // a host waits here for ever
+        notInTime
+    };
+
+    Taken lock()
     {
         std::unique_lock<std::mutex> guard{m};
-        if (!released.wait_for (guard, timeout, [this] { return !held; }))
-            return false;
+        if (held && owner == std::this_thread::get_id())
+            return Taken::byThisThreadAlready;
+        if (!released.wait_for (guard, hangTimeout, [this] { return !held; }))
+            return Taken::notInTime;
         held = true;
-        return true;
+        owner = std::this_thread::get_id();
+        return Taken::yes;
     }
 
     void unlock()
@@ -56,6 +68,7 @@ private:
     std::mutex m;
     std::condition_variable released;
     bool held = false;
+    std::thread::id owner;
 };
 
 using Values = std::array<double, numParameters>; // normalised, in parameterTable order
@@ -65,7 +78,7 @@ using Values = std::array<double, numParameters>; // normalised, in parameterTab
 class LockingHandler : public Vst::IComponentHandler
 {
 public:
-    LockingHandler (NonRecursiveLock& hostLockIn, Vst::IEditController& controllerIn)
+    LockingHandler (HostLock& hostLockIn, Vst::IEditController& controllerIn)
         : hostLock (hostLockIn), controller (controllerIn)
     {
     }
@@ -78,11 +91,10 @@ public:
 
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
-        if (!hostLock.tryLockFor (deadlockTimeout))
+        if (const auto taken = hostLock.lock(); taken != HostLock::Taken::yes)
         {
-            // The host would wait here for ever.
             const std::lock_guard<std::mutex> guard{m};
-            waitedInVain = true;
+            failedTaking = taken;
             return kResultFalse;
         }
 
@@ -124,13 +136,14 @@ public:
     {
         const std::lock_guard<std::mutex> guard{m};
         notices.clear();
-        waitedInVain = false;
+        failedTaking = HostLock::Taken::yes;
     }
 
-    bool waitedOnTheLock()
+    // Whether every restartComponent so far took the host's lock.
+    HostLock::Taken tookTheLock()
     {
         const std::lock_guard<std::mutex> guard{m};
-        return waitedInVain;
+        return failedTaking;
     }
 
     // The first notice of new values, letting the module's messages run meanwhile.
@@ -151,11 +164,11 @@ public:
     }
 
 private:
-    NonRecursiveLock& hostLock;
+    HostLock& hostLock;
     Vst::IEditController& controller;
     std::mutex m;
     std::vector<Notice> notices;
-    bool waitedInVain = false;
+    HostLock::Taken failedTaking = HostLock::Taken::yes;
 };
 
 template <typename Interface>
@@ -227,7 +240,7 @@ void expectPresetsLoadUnderTheHostsLock (IPluginFactory& factory, const std::str
     componentPoint->connect (controllerPoint.get());
     controllerPoint->connect (componentPoint.get());
 
-    NonRecursiveLock hostLock;
+    HostLock hostLock;
     LockingHandler handler{hostLock, *controller};
     controller->setComponentHandler (&handler);
 
@@ -251,15 +264,18 @@ void expectPresetsLoadUnderTheHostsLock (IPluginFactory& factory, const std::str
         const IPtr<MemoryStream> stream = owned (new MemoryStream (file.getData(), (TSize)file.getSize()));
 
         handler.clear();
-        ASSERT_TRUE (hostLock.tryLockFor (0ms));
+        ASSERT_EQ (hostLock.lock(), HostLock::Taken::yes);
         const auto loaded = Vst::PresetFile::loadPreset (stream, FUID::fromTUID (componentId),
                                                          component.get(), controller.get());
         hostLock.unlock();
         ASSERT_TRUE (loaded);
 
-        ASSERT_FALSE (handler.waitedOnTheLock())
-            << "restartComponent took the host's lock from inside the host's call: the host would freeze";
+        ASSERT_FALSE (handler.tookTheLock() == HostLock::Taken::byThisThreadAlready)
+            << "restartComponent came from inside the host's call, which holds the host's lock: the "
+               "host would freeze";
         const auto notice = handler.waitForValuesChanged (letMessagesRun);
+        ASSERT_TRUE (handler.tookTheLock() == HostLock::Taken::yes)
+            << "restartComponent never got the host's lock";
         ASSERT_TRUE (notice.has_value()) << "the host never heard kParamValuesChanged";
 
         const auto expected = presetValues (preset);
