@@ -1,4 +1,5 @@
 #include "FactoryChecks.h"
+#include "HostLockChecks.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -76,4 +77,11 @@ TEST_F (ModuleFactory, ClassRecords)
          "AB CD EF 01 12 34 AB CD 4F 73 74 72 4F 7A 72 31"},
     };
     FactoryChecks::expectClassRecords (*factory, expected);
+}
+
+TEST_F (ModuleFactory, PresetsLoadUnderTheHostsOwnLock)
+{
+    // The module's own message thread tells the host; this one only waits.
+    HostLockChecks::expectPresetsLoadUnderTheHostsLock (
+        *factory, ZIREL_VST3_PRESET_DIR, [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
 }

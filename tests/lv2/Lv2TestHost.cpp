@@ -6,6 +6,9 @@
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 constexpr const char* rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
@@ -27,7 +30,7 @@ const void* noPortValue (const char*, void*, uint32_t*, uint32_t*)
 }
 } // namespace
 
-Lv2TestHost::Lv2TestHost (const std::string& pluginUri, double sampleRate)
+Lv2TestHost::Lv2TestHost (const std::string& pluginUri, double sampleRate, BlockLengthOption blockLength)
     : sampleRateOption ((float)sampleRate)
 {
     lilv_world_load_all (world);
@@ -36,13 +39,17 @@ Lv2TestHost::Lv2TestHost (const std::string& pluginUri, double sampleRate)
     if (plugin == nullptr)
         return;
 
-    options = {
-        {LV2_OPTIONS_INSTANCE, 0, uri (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), uri (LV2_ATOM__Int),
-         &maxBlock},
-        {LV2_OPTIONS_INSTANCE, 0, uri ("http://lv2plug.in/ns/ext/parameters#sampleRate"), sizeof (float),
-         uri (LV2_ATOM__Float), &sampleRateOption},
-        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
-    };
+    if (blockLength.type != nullptr)
+    {
+        // Little-endian, like every host this runs on: a shorter value is the low bytes.
+        const auto size = std::min<size_t> (blockLength.size, sizeof (blockLengthValue));
+        std::memcpy (blockLengthValue, &blockLength.value, size);
+        options.push_back ({LV2_OPTIONS_INSTANCE, 0, uri (LV2_BUF_SIZE__maxBlockLength), blockLength.size,
+                            uri (blockLength.type), blockLengthValue});
+    }
+    options.push_back ({LV2_OPTIONS_INSTANCE, 0, uri ("http://lv2plug.in/ns/ext/parameters#sampleRate"),
+                        sizeof (float), uri (LV2_ATOM__Float), &sampleRateOption});
+    options.push_back ({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
     featureStorage = {{LV2_URID__map, &urids.map},
                       {LV2_URID__unmap, &urids.unmap},
                       {LV2_OPTIONS__options, options.data()},
@@ -63,12 +70,16 @@ Lv2TestHost::Lv2TestHost (const std::string& pluginUri, double sampleRate)
     const auto numPorts = lilv_plugin_get_num_ports (plugin);
     controls.resize (numPorts);
     lilv_plugin_get_port_ranges_float (plugin, nullptr, nullptr, controls.data());
-    audio.reserve (numPorts);
+    audioIn.reserve (numPorts);
+    audioOut.reserve (numPorts);
     for (uint32_t p = 0; p < numPorts; ++p)
     {
         const auto* port = lilv_plugin_get_port_by_index (plugin, p);
         if (lilv_port_is_a (plugin, port, audioPort.node))
-            lilv_instance_connect_port (instance, p, audio.emplace_back (blockSize, 0.0f).data());
+            lilv_instance_connect_port (instance, p,
+                                        (lilv_port_is_a (plugin, port, inputPort.node) ? audioIn : audioOut)
+                                            .emplace_back (blockSize)
+                                            .data());
         else if (lilv_port_is_a (plugin, port, controlPort.node))
             lilv_instance_connect_port (instance, p, &controls[p]);
         else if (lilv_port_is_a (plugin, port, atomPort.node))
@@ -115,6 +126,15 @@ void Lv2TestHost::requestValues (const std::string& parameterUri)
         lv2_atom_forge_urid (&forge, uri (parameterUri.c_str()));
     }
     lv2_atom_forge_pop (&forge, &frame);
+}
+
+void Lv2TestHost::setInput (const std::vector<float>& block)
+{
+    for (auto& input : audioIn)
+    {
+        std::fill (input.begin(), input.end(), 0.0f);
+        std::copy_n (block.begin(), std::min (block.size(), input.size()), input.begin());
+    }
 }
 
 Lv2TestHost::Values Lv2TestHost::run()

@@ -3,6 +3,7 @@
 #include "Lv2UridMap.h"
 
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/options/options.h>
 
@@ -18,7 +19,20 @@
 class Lv2TestHost
 {
 public:
-    explicit Lv2TestHost (const std::string& pluginUri, double sampleRate = 48000.0);
+    static constexpr uint32_t blockSize = 256; // every run() processes one block of this length
+
+    // How the host writes bufsz:maxBlockLength among the options it instantiates with: the atom
+    // type (nullptr leaves the option out), the size in bytes (4 or 8) and the value.
+    struct BlockLengthOption
+    {
+        const char* type;
+        uint32_t size;
+        int64_t value;
+    };
+    static constexpr BlockLengthOption int32BlockLength{LV2_ATOM__Int, sizeof (int32_t), blockSize};
+
+    explicit Lv2TestHost (const std::string& pluginUri, double sampleRate = 48000.0,
+                          BlockLengthOption blockLength = int32BlockLength);
     ~Lv2TestHost();
 
     Lv2TestHost (const Lv2TestHost&) = delete;
@@ -38,7 +52,12 @@ public:
     void setParameter (const std::string& parameterUri, float value);
     void requestValues (const std::string& parameterUri = {}); // patch:Get, of all without a URI
 
-    // One block of silence; what the plug-in announced in it.
+    // What every audio input gets in the next run()s (up to one block; silence by default), and
+    // what each audio output held after the last one.
+    void setInput (const std::vector<float>& block);
+    const std::vector<std::vector<float>>& outputs() const { return audioOut; }
+
+    // One block; what the plug-in announced in it.
     Values run();
 
     // The plug-in's presets by label, and applying one as a host does.
@@ -58,7 +77,6 @@ public:
     std::map<float, std::string> scalePointsOf (const std::string& parameterUri);
 
 private:
-    static constexpr uint32_t blockSize = 256;
     static constexpr uint32_t atomCapacity = 65536;
 
     LV2_URID uri (const char* text) { return urids (text); }
@@ -68,13 +86,13 @@ private:
     LilvInstance* instance = nullptr;
 
     Lv2UridMap urids;
-    const int32_t maxBlock = (int32_t)blockSize;
+    alignas (int64_t) unsigned char blockLengthValue[sizeof (int64_t)]{};
     float sampleRateOption;
     std::vector<LV2_Options_Option> options;
     std::vector<LV2_Feature> featureStorage;
     std::vector<const LV2_Feature*> features;
 
-    std::vector<std::vector<float>> audio;
+    std::vector<std::vector<float>> audioIn, audioOut;
     std::vector<float> controls;
     std::vector<uint64_t> atomIn = std::vector<uint64_t> (atomCapacity / sizeof (uint64_t));
     std::vector<uint64_t> atomOut = std::vector<uint64_t> (atomCapacity / sizeof (uint64_t));

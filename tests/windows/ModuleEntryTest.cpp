@@ -1,4 +1,6 @@
 #include "host/FactoryChecks.h"
+#include "host/HostLockChecks.h"
+#include "hosted-editor/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -91,6 +93,13 @@ TEST_F (WindowsModule, ClassRecordsAndIdentifiersInComOrder)
          "01 EF CD AB 34 12 CD AB 4F 73 74 72 4F 7A 72 31"},
     };
     FactoryChecks::expectClassRecords (*factory, expected);
+}
+
+TEST_F (WindowsModule, PresetsLoadUnderTheHostsOwnLock)
+{
+    // The module's message thread is this one, as in a Windows host: its messages run while the
+    // check waits.
+    HostLockChecks::expectPresetsLoadUnderTheHostsLock (*factory, ZIREL_VST3_PRESET_DIR, MessagePump::runFor);
 }
 
 // The version resource as Explorer's file properties and installers read it.

@@ -4,7 +4,9 @@
 #   messages (Ardour) show the true ones instead of 0;
 # - gives boolean and choice parameters a boolean or integer rdfs:range (their toggle and choice
 #   hints in LV2's parameter terms) and sends their values with that type;
-# - publishes each program as the whole state it stands for, not as a program number.
+# - publishes each program as the whole state it stands for, not as a program number;
+# - reads the host's maxBlockLength by its size (Audacity 3.2 sends 8 bytes typed atom:Int, which
+#   JUCE refuses, so Audacity could not use the plug-in) and refuses a length no host can mean.
 # Debian's JUCE source is patched into the build folder at build time; the framework's own copy
 # of the client is left out of the targets of this folder. Included from the top-level CMakeLists
 # after juce_add_plugin.
