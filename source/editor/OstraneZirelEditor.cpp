@@ -342,8 +342,13 @@ void OstraneZirelEditor::setUpAccessibleTexts()
 
 void OstraneZirelEditor::setUpKeyboardAccess()
 {
-    // Tab wraps around inside the window instead of leaving it.
-    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    // A screen reader finds the window's elements as one group, walked by createFocusTraverser. It
+    // is no keyboard focus container: JUCE's traversal from the host's side (when the host hands
+    // the window the keyboard) would then stop at the editor, which takes no focus itself, instead
+    // of entering it. It enters at the first control of the explicit order instead; from there
+    // createKeyboardFocusTraverser walks, and wraps around at the ends.
+    setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+    int tabStop = 0;
 
     for (auto* component : readingOrder())
     {
@@ -351,6 +356,7 @@ void OstraneZirelEditor::setUpKeyboardAccess()
             dynamic_cast<juce::Button*> (component) != nullptr)
         {
             component->setWantsKeyboardFocus (true);
+            component->setExplicitFocusOrder (++tabStop);
             component->setHasFocusOutline (true);
 
             // JUCE lays a control's focus mark just above the control and as much on top as it

@@ -82,6 +82,9 @@ protected:
 
     juce::Image render() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
 
+    // What the window does when the host gives it the keyboard focus.
+    void handKeyboardToWindow() { window.getPeer()->handleFocusGain(); }
+
     HeadlessWindow window{*editor};
 };
 } // namespace
@@ -92,9 +95,8 @@ TEST_F (EditorKeyboard, TabWalksEveryControlOnceInReadingOrder)
     const juce::KeyPress tab (juce::KeyPress::tabKey);
     const juce::KeyPress shiftTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
 
-    // As when the host hands the window the keyboard: the first control takes it.
-    editor->grabKeyboardFocus();
-    ASSERT_EQ (focused(), order.front());
+    handKeyboardToWindow();
+    ASSERT_EQ (focused(), order.front()) << "the first control takes the keyboard";
 
     for (size_t i = 1; i <= order.size(); ++i)
     {
@@ -236,7 +238,7 @@ TEST_F (EditorKeyboard, TheFocusedControlAloneShowsTheMark)
     for (auto* control : order)
         EXPECT_EQ (markPixels (atRest, *control), 0) << "no mark without focus";
 
-    editor->grabKeyboardFocus();
+    handKeyboardToWindow();
 
     for (size_t i = 0; i < order.size(); ++i)
     {
