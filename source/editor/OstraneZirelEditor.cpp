@@ -342,11 +342,10 @@ void OstraneZirelEditor::setUpAccessibleTexts()
 
 void OstraneZirelEditor::setUpKeyboardAccess()
 {
-    // A screen reader finds the window's elements as one group, walked by createFocusTraverser. It
-    // is no keyboard focus container: JUCE's traversal from the host's side (when the host hands
-    // the window the keyboard) would then stop at the editor, which takes no focus itself, instead
-    // of entering it. It enters at the first control of the explicit order instead; from there
-    // createKeyboardFocusTraverser walks, and wraps around at the ends.
+    // One group for a screen reader, walked by createFocusTraverser. Not a keyboard focus
+    // container: when the host hands the window the keyboard, JUCE's walk from the window does not
+    // enter one, and the editor takes no focus itself. That walk starts at the first control of
+    // the explicit order; createKeyboardFocusTraverser goes on from there and wraps at the ends.
     setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
     int tabStop = 0;
 
