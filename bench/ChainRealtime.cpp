@@ -6,7 +6,8 @@
 //
 // --plain times the plain per-sample form of the chain that the tests hold the chain against.
 #include "dsp/DoublerChain.h"
-#include "dsp/ReferenceChain.h"
+#include "dsp/reference/ReferenceChain.h"
+#include "support/TestSignals.h"
 
 #include <chrono>
 #include <cmath>
@@ -14,33 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
-// Two seconds of a gliding harmonic tone with a little breath noise, looped.
-std::vector<float> voice (double sampleRate)
-{
-    std::vector<float> out ((size_t)(2.0 * sampleRate));
-    std::mt19937 random (5);
-    std::uniform_real_distribution<float> noise (-0.01f, 0.01f);
-    double phase = 0.0;
-
-    for (size_t i = 0; i < out.size(); ++i)
-    {
-        const auto t = (double)i / sampleRate;
-        phase += (180.0 + 40.0 * std::sin (2.0 * M_PI * 0.7 * t)) / sampleRate;
-        double v = 0.0;
-        for (int h = 1; h <= 6; ++h)
-            v += std::sin (2.0 * M_PI * h * phase) / h;
-        out[i] = (float)(0.3 * v * (0.6 + 0.4 * std::sin (2.0 * M_PI * 2.3 * t))) + noise (random);
-    }
-
-    return out;
-}
-
 struct Factors
 {
     double wall, cpu;
@@ -49,18 +28,12 @@ struct Factors
 template <typename Chain>
 Factors realtimeFactors (bool drift, double sampleRate, double seconds, int blockSize)
 {
-    DoublerChain::Settings settings;
-    settings.detune = 10.0f;
-    settings.delay = 14.0f;
-    settings.offset = 4.0f;
-    settings.spread = 55.0f;
-    settings.mix = 50.0f;
-    settings.space = 20.0f;
-    settings.mode = drift ? 1.0f : 0.0f;
-    settings.lowCut = 150.0f;
-    settings.highCut = 10000.0f;
+    auto raw = defaultRawValues();
+    raw[modeIndex] = drift ? 1.0f : 0.0f;
+    const auto settings = DoublerSettings::fromRaw (raw);
 
-    const auto source = voice (sampleRate);
+    // Two seconds of voice, looped.
+    const auto source = makeVoiceSignal ((int)(2.0 * sampleRate), sampleRate, 0.6f);
     std::vector<float> left ((size_t)blockSize), right ((size_t)blockSize);
     Chain chain;
     chain.prepare (sampleRate, settings);

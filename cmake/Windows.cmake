@@ -1,5 +1,6 @@
 # What the Windows x86-64 build adds to the shared targets: the image libraries Debian's JUCE takes
-# from the system, the module's version resource, the Windows tests and the release archive.
+# from the system, the module's version resource, the Windows tests, the release archive and the
+# setup program.
 
 if(NOT ZIREL_WINDOWS_DEPS OR NOT EXISTS "${ZIREL_WINDOWS_DEPS}/lib/libpng16.a")
     message(FATAL_ERROR "ZIREL_WINDOWS_DEPS must name the folder holding libpng and libjpeg for "
@@ -57,6 +58,36 @@ add_custom_command(OUTPUT "${ZIREL_RELEASE_ZIP}"
         ${zirel_font_licences}
     VERBATIM)
 add_custom_target(windows_release ALL DEPENDS "${ZIREL_RELEASE_ZIP}")
+
+# The setup program, built by NSIS's makensis from tools/windows/installer: the same bundle,
+# zirel-render.exe and presets as the archive, with the licences and the uninstaller.
+find_program(ZIREL_MAKENSIS makensis REQUIRED)
+set(ZIREL_SETUP "${CMAKE_BINARY_DIR}/${ZIREL_RELEASE_NAME}-setup.exe")
+set(zirel_installer "${PROJECT_SOURCE_DIR}/tools/windows/installer")
+set(zirel_installer_stage "${CMAKE_BINARY_DIR}/installer")
+set(zirel_product_licence /usr/share/common-licenses/GPL-3)
+# The vendor names the folders under Program Files and VST3 Presets, as hosts file presets by it.
+get_target_property(zirel_vendor OstraneZirel JUCE_COMPANY_NAME)
+set(zirel_makensis_werror)
+if(ZIREL_WERROR)
+    set(zirel_makensis_werror -WX)
+endif()
+add_custom_command(OUTPUT "${ZIREL_SETUP}"
+    COMMAND "${CMAKE_COMMAND}" "-DPRODUCT=${ZIREL_RC_PRODUCT}" "-DSTAGE=${zirel_installer_stage}"
+        "-DPRESET_DIR=${ZIREL_PRESET_DIR}/vst3" "-DPRODUCT_LICENCE=${zirel_product_licence}"
+        "-DFONT_LICENCES=${zirel_font_licences}" -P "${zirel_installer}/StageFiles.cmake"
+    COMMAND "${ZIREL_MAKENSIS}" -V2 ${zirel_makensis_werror} -NOCONFIG
+        "-DPRODUCT=${ZIREL_RC_PRODUCT}" "-DVENDOR=${zirel_vendor}" "-DCOMPANY=${ZIREL_RC_COMPANY}"
+        "-DVERSION=${PROJECT_VERSION}" "-DWEBSITE=${ZIREL_WEBSITE}"
+        "-DBUNDLE=${ZIREL_VST3_BUNDLE}" "-DRENDER=$<TARGET_FILE:zirel-render>"
+        "-DPRESETS=${ZIREL_PRESET_DIR}/vst3" "-DSTAGE=${zirel_installer_stage}" "-DOUTFILE=${ZIREL_SETUP}"
+        "${zirel_installer}/OstraneZirel.nsi"
+    DEPENDS OstraneZirel_VST3 zirel-render ZirelFactoryPresets "${ZIREL_PRESET_DIR}/presets.stamp"
+        "${zirel_installer}/OstraneZirel.nsi" "${zirel_installer}/StageFiles.cmake"
+        "${zirel_installer}/ostrane-zirel.ico" "${zirel_installer}/wizard.bmp"
+        "${zirel_product_licence}" ${zirel_font_licences}
+    VERBATIM)
+add_custom_target(windows_setup ALL DEPENDS "${ZIREL_SETUP}")
 
 # Last: the tests check the archive above.
 if(ZIREL_BUILD_TESTS)

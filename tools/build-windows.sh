@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows x86-64 module, zirel-render.exe, the factory presets, the Windows tests
-# and the release archive into build-windows/ with Debian's MinGW-w64. Installs what it needs first
-# (tools/setup-windows.sh). The presets are written by the Windows module itself, under Wine.
+# Cross-builds the Windows x86-64 module, zirel-render.exe, the factory presets, the Windows tests,
+# the release archive and the setup program (NSIS) into build-windows/ with Debian's MinGW-w64.
+# Installs what it needs first (tools/setup-windows.sh). The presets are written by the Windows module
+# itself, under Wine.
 #
 # Debian ships zlib for MinGW but not libpng or libjpeg, which Debian's JUCE takes from the
 # system: they are built once from Debian's own source packages (pinned below) into a cache

@@ -10,7 +10,11 @@ gives the same bytes.
     Wordmark.png  895 x 232, light ink on transparency: OSTRANE in chamfered strokes.
 
 and the desktop icon tools/package/ostrane-zirel.png, 256 x 256: the emblem in light ink on a dark
-rounded tile.
+rounded tile. For the Windows setup program, in tools/windows/installer/:
+
+    ostrane-zirel.ico  the same tile drawn at each size Windows shows (16 to 256), as PNG images
+    wizard.bmp         164 x 314, the side picture of the setup's welcome and finish pages: the
+                       emblem and OSTRANE in light ink on the dark tile colour
 """
 
 import math
@@ -25,7 +29,7 @@ def coverage(distance):
     return min(1.0, max(0.0, 0.5 - distance))
 
 
-def write_png(path, width, height, rgba_rows):
+def png_bytes(width, height, rgba_rows):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
@@ -39,11 +43,13 @@ def write_png(path, width, height, rgba_rows):
         previous = row
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
+
+
+def write_png(path, width, height, rgba_rows):
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", header))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-        f.write(chunk(b"IEND", b""))
+        f.write(png_bytes(width, height, rgba_rows))
 
 
 # --- Emblem ---------------------------------------------------------------------------------------
@@ -112,23 +118,28 @@ def rounded_square_distance(x, y, half, radius):
     return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - radius
 
 
-def draw_icon(path):
+def icon_rows(size):
     """The emblem in light ink on a dark rounded tile: readable on light and dark desktops."""
-    scale = ICON_EMBLEM_HEIGHT / EMBLEM_H
+    unit = size / ICON_SIZE
+    scale = ICON_EMBLEM_HEIGHT * unit / EMBLEM_H
     rows = []
-    for py in range(ICON_SIZE):
-        row = bytearray(ICON_SIZE * 4)
-        for px in range(ICON_SIZE):
-            x = px + 0.5 - ICON_SIZE / 2.0
-            y = py + 0.5 - ICON_SIZE / 2.0
-            tile = coverage(rounded_square_distance(x, y, ICON_SIZE / 2.0 - 4.0, 44.0))
+    for py in range(size):
+        row = bytearray(size * 4)
+        for px in range(size):
+            x = px + 0.5 - size / 2.0
+            y = py + 0.5 - size / 2.0
+            tile = coverage(rounded_square_distance(x, y, size / 2.0 - 4.0 * unit, 44.0 * unit))
             if tile > 0.0:
                 ink = emblem_ink(x / scale, y / scale, scale)
                 for c in range(3):
                     row[px * 4 + c] = int(round(ICON_TILE[c] + (ICON_INK[c] - ICON_TILE[c]) * ink))
                 row[px * 4 + 3] = int(round(tile * 255.0))
         rows.append(bytes(row))
-    write_png(path, ICON_SIZE, ICON_SIZE, rows)
+    return rows
+
+
+def draw_icon(path):
+    write_png(path, ICON_SIZE, ICON_SIZE, icon_rows(ICON_SIZE))
 
 
 # --- Wordmark -------------------------------------------------------------------------------------
@@ -193,6 +204,57 @@ def draw_wordmark(path):
     write_png(path, WORDMARK_W, WORDMARK_H, rows)
 
 
+# --- Windows setup program -------------------------------------------------------------------------
+
+WINDOWS_ICON_SIZES = (16, 24, 32, 48, 64, 256)
+WIZARD_W, WIZARD_H = 164, 314  # the size NSIS's Modern UI shows on its welcome and finish pages
+
+
+def draw_windows_icon(path):
+    """Every size as a PNG image, which Windows reads since Vista and NSIS copies as it is."""
+    images = [png_bytes(size, size, icon_rows(size)) for size in WINDOWS_ICON_SIZES]
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(directory) + 16 * len(images)
+    for size, image in zip(WINDOWS_ICON_SIZES, images):
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    with open(path, "wb") as f:
+        f.write(directory + b"".join(images))
+
+
+def draw_wizard_bitmap(path):
+    """The emblem over OSTRANE, in light ink on the tile colour; a 24-bit BMP, as NSIS wants it."""
+    emblem_height = 112.0
+    emblem_scale = emblem_height / EMBLEM_H
+    emblem_centre_y = 118.0
+    wordmark_scale = 136.0 / WORDMARK_W
+    wordmark_top = emblem_centre_y + emblem_height / 2.0 + 18.0
+    segments = wordmark_segments()
+
+    def ink(x, y):
+        emblem = emblem_ink((x - WIZARD_W / 2.0) / emblem_scale, (y - emblem_centre_y) / emblem_scale, emblem_scale)
+        wx = (x - (WIZARD_W - WORDMARK_W * wordmark_scale) / 2.0) / wordmark_scale
+        wy = (y - wordmark_top) / wordmark_scale
+        if not 0.0 <= wy <= WORDMARK_H:
+            return emblem
+        stroke = min(segment_distance(wx, wy, *s) for s in segments) - STROKE
+        return max(emblem, coverage(stroke * wordmark_scale))
+
+    stride = (WIZARD_W * 3 + 3) & ~3
+    pixels = bytearray()
+    for py in reversed(range(WIZARD_H)):  # BMP rows run bottom to top
+        row = bytearray(stride)
+        for px in range(WIZARD_W):
+            a = ink(px + 0.5, py + 0.5)
+            for c in range(3):
+                row[px * 3 + 2 - c] = int(round(ICON_TILE[c] + (ICON_INK[c] - ICON_TILE[c]) * a))
+        pixels.extend(row)
+    header = struct.pack("<IiiHHIIiiII", 40, WIZARD_W, WIZARD_H, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", 14 + len(header) + len(pixels), 0, 0, 14 + len(header)))
+        f.write(header + pixels)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = os.path.join(root, "resources", "images")
@@ -203,6 +265,8 @@ def main():
         (os.path.join(folder, "Emblem.png"), draw_emblem),
         (os.path.join(folder, "Wordmark.png"), draw_wordmark),
         (os.path.join(root, "tools", "package", "ostrane-zirel.png"), draw_icon),
+        (os.path.join(root, "tools", "windows", "installer", "ostrane-zirel.ico"), draw_windows_icon),
+        (os.path.join(root, "tools", "windows", "installer", "wizard.bmp"), draw_wizard_bitmap),
     )
     for path, draw in outputs:
         draw(path)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the Windows cross build and its tests need: MinGW-w64, Wine, and Debian's source
-# packages enabled (libpng and libjpeg are built from them). Unattended and idempotent;
+# Installs what the Windows cross build and its tests need: MinGW-w64, Wine, NSIS, and Debian's
+# source packages enabled (libpng and libjpeg are built from them). Unattended and idempotent;
 # tools/setup.sh and tools/build-windows.sh run it.
 set -euo pipefail
 
@@ -11,6 +11,8 @@ packages=(
     dpkg-dev
     # the Windows tests: Wine, a headless display, the render comparison
     wine64 wine xvfb xauth python3
+    # the setup program (NSIS's makensis, with its 64-bit stubs) and its version resource read back
+    nsis python3-pefile
 )
 
 sudo=""

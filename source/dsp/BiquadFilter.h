@@ -23,6 +23,13 @@ public:
         return y;
     }
 
+    // A run of float samples in place, each widened, filtered and rounded back.
+    void process (float* x, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+            x[j] = (float)process ((double)x[j]);
+    }
+
     // Clears the state only; the coefficients stay.
     void reset() noexcept { s1 = s2 = 0.0; }
 

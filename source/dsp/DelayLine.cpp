@@ -1,39 +1,87 @@
 #include "DelayLine.h"
 
-#include <algorithm>
+#include "CubicInterpolation.h"
 
 void DelayLine::rebuild (double sampleRate, double seconds)
 {
-    const auto need = 16 + (long long)(sampleRate * seconds);
-    long long newSize = 16;
+    const auto nominal = engine::lineSizeFor (sampleRate, seconds);
+    plainSize = (int)nominal;
+    farthest = (float)(nominal - 5);
 
-    while (newSize < need)
-        newSize *= 2;
+    // A run is pushed whole before it is read, so the ring keeps that many slots more.
+    auto size = nominal;
+    while (size < nominal + maxRun + 8)
+        size *= 2;
 
-    buffer.assign ((std::size_t)newSize, 0.0f);
-    mask = (int)newSize - 1;
+    data.assign ((std::size_t) (2 * size), 0.0f);
+    mask = (int)size - 1;
     writeIndex = 0;
 }
 
-float DelayLine::read (float d) const noexcept
+void DelayLine::push (const float* x, int n) noexcept
 {
-    // max (lo, min (d, hi)) also turns a NaN delay into the lower bound.
-    d = std::max (2.0f, std::min (d, (float)(mask - 4)));
+    const auto size = mask + 1;
+    for (int j = 0; j < n; ++j)
+    {
+        data[(std::size_t)writeIndex] = x[j];
+        data[(std::size_t) (writeIndex + size)] = x[j];
+        writeIndex = (writeIndex + 1) & mask;
+    }
+}
 
+// The four samples around a read and its t.
+const float* DelayLine::rowFor (float d, int back, float& t) const noexcept
+{
+    d = cubic::clampPosition (d, farthest);
     const auto i = (int)d;
-    const auto f = d - (float)i;
-    const auto t = 1.0f - f;
-    const auto base = writeIndex - i;
+    t = 1.0f - (d - (float)i);
+    return data.data() + ((writeIndex - back - i - 3) & mask);
+}
 
-    const auto y0 = buffer[(std::size_t) ((base - 3) & mask)];
-    const auto y1 = buffer[(std::size_t) ((base - 2) & mask)];
-    const auto y2 = buffer[(std::size_t) ((base - 1) & mask)];
-    const auto y3 = buffer[(std::size_t) (base & mask)];
+float DelayLine::read (float d, int back) const noexcept
+{
+    float t;
+    const auto* y = rowFor (d, back, t);
+    return cubic::interpolate (y[0], y[1], y[2], y[3], t);
+}
 
-    // Catmull-Rom between y1 (t = 0) and y2 (t = 1).
-    const auto a = (y2 - y0) * 0.5f;
-    const auto b = a + (y1 - y2);
-    const auto c = (y3 - y1) * 0.5f + (b + (y1 - y2));
+void DelayLine::readRun (const float* positions, int n, float* out) const noexcept
+{
+    const Lanes4 farthestLanes (farthest), one (1.0f);
+    auto j = 0;
 
-    return ((c * t - (b + c)) * t + a) * t + y1;
+    for (; j + 4 <= n; j += 4)
+    {
+        // Lane k reads as the line stood n - 1 - j - k pushes ago.
+        int slot[4];
+        const auto d = cubic::clampPosition (Lanes4::load (positions + j), farthestLanes);
+        const auto t = one - d.splitToSlots (writeIndex - (n - 1 - j) - 3, mask, slot);
+
+        const auto* base = data.data();
+        const float* const rows[4]{base + slot[0], base + slot[1], base + slot[2], base + slot[3]};
+        Lanes4 y[4];
+        Lanes4::transposed (rows, y);
+        cubic::interpolate (y[0], y[1], y[2], y[3], t).store (out + j);
+    }
+
+    for (; j < n; ++j)
+        out[j] = read (positions[j], n - 1 - j);
+}
+
+void DelayLine::readTaps (const Taps& delays, const Taps& gains, int n, float* sum) const noexcept
+{
+    std::array<const float*, engine::numTaps> y;
+    Taps t;
+
+    for (std::size_t k = 0; k < engine::numTaps; ++k)
+        y[k] = rowFor (delays[k], n - 1, t[k]);
+
+    // The taps are fixed, so each one's four samples move along by one slot a sample.
+    for (int j = 0; j < n; ++j)
+    {
+        auto s = 0.0f;
+        for (std::size_t k = 0; k < engine::numTaps; ++k)
+            s = cubic::interpolate (y[k][j], y[k][j + 1], y[k][j + 2], y[k][j + 3], t[k]) * gains[k] + s;
+        sum[j] = s;
+    }
 }

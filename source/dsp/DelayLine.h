@@ -1,31 +1,47 @@
 #pragma once
 
-#include <cstddef>
+#include "EngineConstants.h"
+
+#include <array>
 #include <vector>
 
-// Power-of-two ring of floats with a four-point cubic fractional read.
-// push and read need a rebuild first: a new line has no ring.
+// Power-of-two ring of floats with the four-point cubic fractional read, worked in runs: a run of up
+// to maxRun samples is pushed at once and then read. The ring is written twice (at i and at
+// i + size), so the four samples of any read lie side by side without wrapping.
+//
+// Reads clamp to [2, size - 5] of the ring a plain line of the same duration has (size - 1 is its
+// mask), so they give the same samples whatever headroom this ring keeps for a run.
 class DelayLine
 {
 public:
-    // Sizes the ring for at least sampleRate * seconds + 16 slots and clears it.
-    // The only place that allocates.
+    static constexpr int maxRun = 64;
+
+    // Sizes and clears the ring for sampleRate * seconds (see engine::lineSizeFor). The only place
+    // that allocates; push and read need it first.
     void rebuild (double sampleRate, double seconds);
 
-    void push (float x) noexcept
-    {
-        buffer[(std::size_t)writeIndex] = x;
-        writeIndex = (writeIndex + 1) & mask;
-    }
+    void push (const float* x, int n) noexcept;
 
-    // The signal d samples behind the newest pushed sample (d = 0 is the newest).
-    // d is clamped to [2, size - 5] so every fetch stays inside the ring.
-    float read (float d) const noexcept;
+    // The signal d samples behind the newest sample as it was `back` pushes ago (d = 0 is that
+    // sample), d fractional.
+    float read (float d, int back = 0) const noexcept;
 
-    int size() const noexcept { return (int)buffer.size(); }
+    // The reads of the run of n samples just pushed, one a sample: out[j] = read (positions[j],
+    // n - 1 - j). Four at a time where the lanes allow; out may be positions itself.
+    void readRun (const float* positions, int n, float* out) const noexcept;
+
+    // Fixed taps over the run of n samples just pushed: sum[j] is the sum of the taps' reads times
+    // their gains, added in tap order, for sample j of the run.
+    using Taps = std::array<float, engine::numTaps>;
+    void readTaps (const Taps& delays, const Taps& gains, int n, float* sum) const noexcept;
+
+    // The ring of the plain line: the reads' bounds follow from it.
+    int size() const noexcept { return plainSize; }
 
 private:
-    std::vector<float> buffer;
-    int mask = 0;
-    int writeIndex = 0;
+    const float* rowFor (float d, int back, float& t) const noexcept;
+
+    std::vector<float> data;
+    int mask = 0, writeIndex = 0, plainSize = 0;
+    float farthest = 0.0f;
 };

@@ -2,50 +2,54 @@
 
 #include <cmath>
 
-DriftVoice::DriftVoice (float r1, float r2, float start1, float start2) noexcept
-    : rate1 (r1), rate2 (r2), startPhase1 (start1), startPhase2 (start2), phase1 (start1), phase2 (start2)
+using engine::twoPi;
+
+DriftVoice::DriftVoice (const engine::DriftOscillators& o) noexcept : oscillators (o) {}
+
+void DriftVoice::reset (double rate) noexcept
 {
+    sampleRate = (float)rate;
+    increment1 = oscillators.rate1 * twoPi / sampleRate;
+    increment2 = oscillators.rate2 * twoPi / sampleRate;
+    phase1 = oscillators.startPhase1;
+    phase2 = oscillators.startPhase2;
+    lastDeviation = lastDelay = -1.0f;
 }
 
-void DriftVoice::rebuild (double newSampleRate)
+void DriftVoice::computeDepths (float deviation, float delay) noexcept
 {
-    line.rebuild (newSampleRate, 0.2);
-    sampleRate = (float)newSampleRate;
-    increment1 = rate1 * twoPi / sampleRate;
-    increment2 = rate2 * twoPi / sampleRate;
-    phase1 = startPhase1;
-    phase2 = startPhase2;
-}
+    lastDeviation = deviation;
+    lastDelay = delay;
 
-float DriftVoice::process (float feed, float delay, float deviation) noexcept
-{
-    line.push (feed);
+    // Amplitudes whose summed slopes reach the deviation.
+    depth1 = engine::slowShare * deviation * sampleRate / (oscillators.rate1 * twoPi);
+    depth2 = engine::fastShare * deviation * sampleRate / (oscillators.rate2 * twoPi);
 
-    // Amplitudes whose summed slopes reach the deviation: 65 % from the slow sine, 35 % from the fast one.
-    auto depth1 = 0.65f * deviation * sampleRate / (rate1 * twoPi);
-    auto depth2 = 0.35f * deviation * sampleRate / (rate2 * twoPi);
-
-    const auto limit = delay - 3.0f > 0.0f ? delay - 3.0f : 0.0f;
+    const auto limit = delay - engine::readMargin > 0.0f ? delay - engine::readMargin : 0.0f;
     const auto depth = depth1 + depth2;
-
     if (depth > limit && depth > 0.0f)
     {
         const auto scale = limit / depth;
         depth1 = depth1 * scale;
         depth2 = depth2 * scale;
     }
+}
 
-    const auto position = delay + depth1 * std::sin (phase1) + depth2 * std::sin (phase2);
+void DriftVoice::skip (int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        advance();
+}
 
-    phase1 = phase1 + increment1;
+void DriftVoice::process (const DelayLine& line, const float* delays, const float* deviations, int n,
+                          float* out) noexcept
+{
+    for (std::size_t j = 0; j < (std::size_t)n; ++j)
+    {
+        setDepths (deviations[j], delays[j]);
+        positions[j] = delays[j] + depth1 * std::sin (phase1) + depth2 * std::sin (phase2);
+        advance();
+    }
 
-    if (phase1 > twoPi)
-        phase1 = phase1 - twoPi;
-
-    phase2 = phase2 + increment2;
-
-    if (phase2 > twoPi)
-        phase2 = phase2 - twoPi;
-
-    return line.read (position);
+    line.readRun (positions.data(), n, out);
 }

@@ -2,30 +2,52 @@
 
 #include "DelayLine.h"
 
-// Delay line whose read position is swept by two slow sines, so the pitch of
-// the copy floats around the pitch of the input. Fully deterministic: the
-// oscillators restart at their start phases on every rebuild.
+#include <array>
+
+// A copy read from a shared delay line at a position swept by two slow sines, so its pitch floats
+// around the pitch of the input. Fully deterministic: the sines restart at their start phases on
+// every reset.
 class DriftVoice
 {
 public:
-    // Rates in Hz, start phases in radians.
-    DriftVoice (float rate1, float rate2, float startPhase1, float startPhase2) noexcept;
+    explicit DriftVoice (const engine::DriftOscillators& oscillators) noexcept;
 
-    // 0.2 s line, oscillators back at their start phases.
-    void rebuild (double sampleRate);
+    // Sines back at their start phases, their increments for this rate.
+    void reset (double sampleRate) noexcept;
 
-    // Pushes feed and returns the copy read around `delay` samples; at the common
-    // peak of the two sines the playback ratio reaches 1 +/- deviation, unless the
-    // depth has to be reduced to stay 3 samples behind the newest sample.
-    float process (float feed, float delay, float deviation) noexcept;
+    // The copy of the run of n samples just pushed into line: read around delays[j] samples behind.
+    // At the common peak of the sines the playback ratio reaches 1 +/- deviations[j], unless the
+    // depth has to shrink to stay 3 samples behind the newest sample.
+    void process (const DelayLine& line, const float* delays, const float* deviations, int n,
+                  float* out) noexcept;
+
+    // For a voice that is not heard: the sines move on as process would move them.
+    void skip (int n) noexcept;
 
 private:
-    static constexpr float twoPi = 6.2831855f;
+    void setDepths (float deviation, float delay) noexcept
+    {
+        if (deviation != lastDeviation || delay != lastDelay)
+            computeDepths (deviation, delay);
+    }
+    void computeDepths (float deviation, float delay) noexcept;
+    void advance() noexcept
+    {
+        phase1 = phase1 + increment1;
+        if (phase1 > engine::twoPi)
+            phase1 = phase1 - engine::twoPi;
 
-    DelayLine line;
+        phase2 = phase2 + increment2;
+        if (phase2 > engine::twoPi)
+            phase2 = phase2 - engine::twoPi;
+    }
+
+    engine::DriftOscillators oscillators;
     float sampleRate = 44100.0f;
-    float rate1, rate2;
-    float increment1 = 0.0f, increment2 = 0.0f;
-    float startPhase1, startPhase2;
-    float phase1, phase2;
+    float increment1 = 0.0f, increment2 = 0.0f, phase1 = 0.0f, phase2 = 0.0f;
+
+    // The sines' depths, which only change with deviation and delay.
+    float lastDeviation = -1.0f, lastDelay = -1.0f, depth1 = 0.0f, depth2 = 0.0f;
+
+    std::array<float, DelayLine::maxRun> positions{};
 };

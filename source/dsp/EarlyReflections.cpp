@@ -1,70 +1,72 @@
 #include "EarlyReflections.h"
 
+#include <algorithm>
 #include <cmath>
 
-namespace
+void EarlyReflections::Allpass::process (float* x, int n) noexcept
 {
-constexpr float tapSecondsLeft[] = {0.0053f, 0.0097f, 0.0149f, 0.0211f, 0.0287f, 0.0373f};
-constexpr float tapGainLeft[] = {0.55f, -0.42f, 0.34f, -0.26f, 0.2f, -0.15f};
-constexpr float tapSecondsRight[] = {0.0069f, 0.0113f, 0.0177f, 0.0243f, 0.0329f, 0.0419f};
-constexpr float tapGainRight[] = {-0.5f, 0.4f, -0.31f, 0.24f, -0.18f, 0.13f};
-constexpr float allpassSeconds[] = {0.0047f, 0.0023f, 0.0053f, 0.0029f};
-} // namespace
+    // A run of at most the buffer's length reads every slot before it is written again.
+    const auto length = (int)buffer.size();
 
-float EarlyReflections::Allpass::process (float v) noexcept
-{
-    const auto d = buffer[(std::size_t)index];
-    const auto w = gain * d + v;
-    buffer[(std::size_t)index] = w;
+    for (int done = 0; done < n;)
+    {
+        const auto run = std::min (n - done, length - index);
+        auto* b = buffer.data() + index;
+        auto* v = x + done;
 
-    if (++index == (int)buffer.size())
-        index = 0;
+        for (int k = 0; k < run; ++k)
+        {
+            const auto d = b[k];
+            const auto w = engine::allpassGain * d + v[k];
+            b[k] = w;
+            v[k] = d - engine::allpassGain * w;
+        }
 
-    return d - gain * w;
+        index += run;
+        if (index == length)
+            index = 0;
+        done += run;
+    }
 }
 
 void EarlyReflections::rebuild (double sampleRate)
 {
     const auto rate = (float)sampleRate;
 
-    line.rebuild (sampleRate, 0.08);
+    line.rebuild (sampleRate, engine::reflectionLineSeconds);
+    tapTimeLeft = engine::tapDelays (rate, engine::tapsLeft);
+    tapTimeRight = engine::tapDelays (rate, engine::tapsRight);
 
-    for (int j = 0; j < numTaps; ++j)
+    for (std::size_t k = 0; k < allpass.size(); ++k)
     {
-        tapTimeLeft[(std::size_t)j] = rate * tapSecondsLeft[j];
-        tapTimeRight[(std::size_t)j] = rate * tapSecondsRight[j];
+        allpass[k].buffer.assign ((std::size_t)engine::allpassLength (rate, engine::allpassSeconds[k]), 0.0f);
+        allpass[k].index = 0;
     }
 
-    for (std::size_t j = 0; j < allpass.size(); ++j)
-    {
-        const auto length = (int)(rate * allpassSeconds[j]);
-        allpass[j].buffer.assign (length < 2 ? 1 : (std::size_t)length, 0.0f);
-        allpass[j].index = 0;
-    }
-
-    lowpassCoeff = 1.0f - std::exp (-37699.113f / rate);
-    lowpassLeft = 0.0f;
-    lowpassRight = 0.0f;
+    lowPassCoeff = engine::ambienceLowPassCoeff (rate);
+    lowPassLeft = lowPassRight = 0.0f;
 }
 
-ScopeFrame EarlyReflections::process (float feed) noexcept
+void EarlyReflections::process (const float* feed, int n, float* left, float* right) noexcept
 {
-    line.push (feed);
+    line.push (feed, n);
+    line.readTaps (tapTimeLeft, engine::tapsLeft.gains, n, left);
+    line.readTaps (tapTimeRight, engine::tapsRight.gains, n, right);
 
-    auto sumL = 0.0f;
-    auto sumR = 0.0f;
+    allpass[0].process (left, n);
+    allpass[1].process (left, n);
+    allpass[2].process (right, n);
+    allpass[3].process (right, n);
 
-    for (int j = 0; j < numTaps; ++j)
+    const auto coeff = lowPassCoeff;
+    auto l = lowPassLeft, r = lowPassRight;
+    for (int j = 0; j < n; ++j)
     {
-        sumL = line.read (tapTimeLeft[(std::size_t)j]) * tapGainLeft[j] + sumL;
-        sumR = line.read (tapTimeRight[(std::size_t)j]) * tapGainRight[j] + sumR;
+        l = (left[j] - l) * coeff + l;
+        r = (right[j] - r) * coeff + r;
+        left[j] = l;
+        right[j] = r;
     }
-
-    const auto yL = allpass[1].process (allpass[0].process (sumL));
-    const auto yR = allpass[3].process (allpass[2].process (sumR));
-
-    lowpassLeft = (yL - lowpassLeft) * lowpassCoeff + lowpassLeft;
-    lowpassRight = (yR - lowpassRight) * lowpassCoeff + lowpassRight;
-
-    return {lowpassLeft, lowpassRight};
+    lowPassLeft = l;
+    lowPassRight = r;
 }

@@ -34,10 +34,6 @@ public:
     // when they are all the target (no ramp was running).
     bool fill (float* dest, int numSamples) noexcept;
 
-    bool isSmoothing() const noexcept { return countdown > 0; }
-    float getTargetValue() const noexcept { return target; }
-    int getRampSteps() const noexcept { return stepsToTarget; }
-
 private:
     float current = 0.0f, target = 0.0f, step = 0.0f;
     int countdown = 0, stepsToTarget = 0;

@@ -2,20 +2,44 @@
 
 #include "DelayLine.h"
 
-// Fixed-ratio pitch shifter: two read taps half a window apart sweep through
-// the window and are crossfaded with a raised cosine.
+#include <array>
+
+// Fixed-ratio pitch shifter over a shared delay line: two read taps half a window apart sweep
+// through the window at 1 - ratio samples per sample and are crossfaded with a raised cosine, so
+// the copy plays back at the ratio. The phase runs in double precision.
 class StaticVoice
 {
 public:
-    // 0.2 s line, taps restarted with full weight on the one at the delay itself.
-    void rebuild (double sampleRate);
+    // Phase back to 0.5, which puts the whole weight on the tap at the delay itself; windows of at
+    // most 30 ms at this rate.
+    void reset (double sampleRate) noexcept;
 
-    // Pushes feed and returns the copy read around `delay` samples, played back at
-    // `ratio`, with a window of `window` samples (>= 2 and <= 2 * (delay - 3),
-    // which keeps both taps at least 3 samples behind the newest sample).
-    float process (float feed, float delay, float ratio, float window) noexcept;
+    // The copy of the run of n samples just pushed into line: read around delays[j] samples behind
+    // and played back at ratios[j]. The delays must leave room for the window (at least 4 samples).
+    void process (const DelayLine& line, const float* delays, const float* ratios, int n,
+                  float* out) noexcept;
+
+    // For a voice that is not heard: the phase moves on exactly as process would move it. steady:
+    // the delays and ratios hold still over the run.
+    void skip (const float* delays, const float* ratios, int n, bool steady) noexcept;
 
 private:
-    DelayLine line;
+    void setStep (float ratio, float w) noexcept
+    {
+        if (ratio != lastRatio || w != lastWindow)
+        {
+            lastRatio = ratio;
+            lastWindow = w;
+            step = (double)(1.0f - ratio) / (double)w;
+        }
+    }
+    void trackPhase (const float* delays, const float* ratios, int n) noexcept;
+
     double phase = 0.5;
+    double step = 0.0; // the phase step, which only changes with ratio and window
+    float lastRatio = -1.0f, lastWindow = -1.0f;
+    float maxWindow = 0.0f;
+
+    using Run = std::array<float, DelayLine::maxRun>;
+    Run window{}, phases{}, tapA{}, tapB{};
 };

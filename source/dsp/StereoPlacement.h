@@ -1,56 +1,45 @@
 #pragma once
 
-#include "FloatBits.h"
-#include "ScopeFrame.h"
-
 #include <cstdint>
 
-// Constant-power placement of the two copies, constant-power mix against the
-// dry voice, and the ambience added on top of the mix. Spread and mix are
-// amounts from 0 to 1; the trigonometry is redone only when their bit pattern
-// changes, which gives the same result as recomputing every sample.
+// Constant-power placement of the two copies, constant-power mix against the dry voice, and the
+// ambience added on top of the mix, worked in runs. Spread, mix and space are amounts from 0 to 1;
+// the trigonometry is redone only when the bit pattern of spread or mix changes, which gives the
+// same result as recomputing it every sample.
 class StereoPlacement
 {
 public:
+    // The left and right signals of one stage over a run.
+    struct Pair
+    {
+        const float* left;
+        const float* right;
+    };
+
+    // The amounts over the run; steady: spread and mix hold still over it.
+    struct Amounts
+    {
+        const float* spread;
+        const float* mix;
+        const float* space;
+        bool steady;
+    };
+
+    StereoPlacement() noexcept;
+
+    // copies: the left and right copy after their high cuts; dry: the input as it came in;
+    // ambience: the early reflections. Writes L and R of each sample.
+    void process (Pair copies, Pair dry, Pair ambience, const Amounts& amounts, int n, float* left,
+                  float* right) noexcept;
+
+private:
     // The pan gains (cos and sin of the spread angle) and the mix gains.
     struct Gains
     {
         float cs = 0.0f, sn = 0.0f, dry = 0.0f, wet = 0.0f;
     };
 
-    StereoPlacement() noexcept;
-
-    const Gains& gainsFor (float spread, float mix) noexcept
-    {
-        if (floatBits (spread) != spreadBits)
-            setSpread (spread);
-
-        if (floatBits (mix) != mixBits)
-            setMix (mix);
-
-        return gains;
-    }
-
-    // copies: the left and right copy after their high cuts; dry: the input as
-    // it came in; ambience: the early reflections. Returns L and R.
-    static ScopeFrame place (const Gains& g, ScopeFrame copies, ScopeFrame dry, ScopeFrame ambience,
-                             float space) noexcept
-    {
-        const auto a = copies.left;
-        const auto b = copies.right;
-        const auto e = 0.6f * space;
-
-        return {(g.sn * b + g.cs * a) * g.wet + g.dry * dry.left + e * ambience.left,
-                (g.cs * b + g.sn * a) * g.wet + g.dry * dry.right + e * ambience.right};
-    }
-
-    ScopeFrame process (ScopeFrame copies, ScopeFrame dry, ScopeFrame ambience, float spread, float mix,
-                        float space) noexcept
-    {
-        return place (gainsFor (spread, mix), copies, dry, ambience, space);
-    }
-
-private:
+    const Gains& gainsFor (float spread, float mix) noexcept;
     void setSpread (float spread) noexcept;
     void setMix (float mix) noexcept;
 

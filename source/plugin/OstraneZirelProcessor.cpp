@@ -115,31 +115,17 @@ bool OstraneZirelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 void OstraneZirelProcessor::prepareToPlay (double sampleRate, int)
 {
     chain.prepare (sampleRate, readSettings());
-    scopeFifo.reset();
-    scopeCounter = 0;
+    scopeFeed.reset();
 }
 
 void OstraneZirelProcessor::releaseResources() {}
 
 DoublerChain::Settings OstraneZirelProcessor::readSettings() const noexcept
 {
-    const auto raw = [this] (ParameterIndex index)
-    { return rawValues[index]->load (std::memory_order_relaxed); };
-
-    DoublerChain::Settings settings;
-    settings.detune = raw (detuneIndex);
-    settings.delay = raw (delayIndex);
-    settings.offset = raw (offsetIndex);
-    settings.spread = raw (spreadIndex);
-    settings.mix = raw (mixIndex);
-    settings.space = raw (spaceIndex);
-    settings.outputTrim = raw (outputTrimIndex);
-    settings.monoCheck = raw (monoCheckIndex);
-    settings.bypass = raw (bypassIndex);
-    settings.mode = raw (modeIndex);
-    settings.lowCut = raw (lowCutIndex);
-    settings.highCut = raw (highCutIndex);
-    return settings;
+    DoublerSettings::RawValues raw;
+    for (size_t i = 0; i < numParameters; ++i)
+        raw[i] = rawValues[i]->load (std::memory_order_relaxed);
+    return DoublerSettings::fromRaw (raw);
 }
 
 void OstraneZirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -153,45 +139,16 @@ void OstraneZirelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
 
     auto* left = buffer.getWritePointer (0);
+    auto* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
 
-    if (numChannels >= 2 && getMainBusNumInputChannels() == 1)
-        std::copy (left, left + numSamples, buffer.getWritePointer (1));
+    if (right != nullptr && getMainBusNumInputChannels() == 1)
+        std::copy (left, left + numSamples, right);
 
     chain.setSettings (readSettings());
-
-    auto blockPeak = 0.0f;
-
-    if (numChannels >= 2)
-    {
-        auto* right = buffer.getWritePointer (1);
-        blockPeak = chain.process (left, right, numSamples);
-        feedScope (left, right, numSamples);
-    }
-    else
-    {
-        // The right input is the left one; the right result still reaches the meters and the scope.
-        for (int done = 0; done < numSamples; done += DoublerChain::chunkSize)
-        {
-            const auto n = std::min (DoublerChain::chunkSize, numSamples - done);
-            std::copy (left + done, left + done + n, scratchRight.begin());
-            blockPeak = std::max (blockPeak, chain.process (left + done, scratchRight.data(), n));
-            feedScope (left + done, scratchRight.data(), n);
-        }
-    }
-
+    const auto blockPeak =
+        chain.process (left, right, numSamples,
+                       [this] (const float* l, const float* r, int n) { scopeFeed.write (l, r, n); });
     publishMeters (blockPeak);
-}
-
-void OstraneZirelProcessor::feedScope (const float* left, const float* right, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (++scopeCounter % scopeDecimation == 0 && scopeFifo.getFreeSpace() > 0)
-        {
-            const auto scope = scopeFifo.write (1);
-            scopeFrames[(size_t)scope.startIndex1] = {left[i], right[i]};
-        }
-    }
 }
 
 void OstraneZirelProcessor::publishMeters (float blockPeak)
@@ -206,12 +163,7 @@ void OstraneZirelProcessor::publishMeters (float blockPeak)
 
 int OstraneZirelProcessor::readScopeFrames (ScopeFrame* dest)
 {
-    const auto scope = scopeFifo.read (std::min (scopeFifo.getNumReady(), scopeReadMax));
-
-    std::copy_n (scopeFrames.begin() + scope.startIndex1, scope.blockSize1, dest);
-    std::copy_n (scopeFrames.begin() + scope.startIndex2, scope.blockSize2, dest + scope.blockSize1);
-
-    return scope.blockSize1 + scope.blockSize2;
+    return scopeFeed.read (dest);
 }
 
 //==============================================================================

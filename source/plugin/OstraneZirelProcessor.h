@@ -4,6 +4,7 @@
 #include "dsp/ScopeFrame.h"
 #include "dsp/StereoCorrelation.h"
 #include "plugin/ParameterTable.h"
+#include "plugin/ScopeFeed.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,9 +14,9 @@
 class OstraneZirelProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int scopeFifoCapacity = 4096;
-    static constexpr int scopeDecimation = 4;
-    static constexpr int scopeReadMax = 512;
+    static constexpr int scopeFifoCapacity = ScopeFeed::capacity;
+    static constexpr int scopeDecimation = ScopeFeed::decimation;
+    static constexpr int scopeReadMax = ScopeFeed::readMax;
 
     OstraneZirelProcessor();
     ~OstraneZirelProcessor() override;
@@ -58,7 +59,6 @@ public:
 
 private:
     DoublerChain::Settings readSettings() const noexcept;
-    void feedScope (const float* left, const float* right, int numSamples) noexcept;
     void publishMeters (float blockPeak);
 
     // The raw values the audio thread reads, looked up once.
@@ -66,12 +66,7 @@ private:
 
     DoublerChain chain;
 
-    juce::AbstractFifo scopeFifo{scopeFifoCapacity};
-    std::array<ScopeFrame, scopeFifoCapacity> scopeFrames{};
-    int scopeCounter = 0;
-
-    // The right channel's result when the host's buffer has only one channel.
-    std::array<float, DoublerChain::chunkSize> scratchRight{};
+    ScopeFeed scopeFeed;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraneZirelProcessor)
 };

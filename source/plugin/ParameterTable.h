@@ -76,3 +76,12 @@ inline constexpr std::array<ParameterEntry, numParameters> parameterTable{{
     {ParameterIds::outputTrim, "Output", ParameterKind::continuous, -24.0f, 12.0f, 0.1f, 1.0f, 0.0f, "dB"},
     {ParameterIds::bypass, "Bypass", ParameterKind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, ""},
 }};
+
+// Every parameter's default raw value, in table order.
+inline constexpr std::array<float, numParameters> defaultRawValues()
+{
+    std::array<float, numParameters> values{};
+    for (std::size_t i = 0; i < numParameters; ++i)
+        values[i] = parameterTable[i].defaultValue;
+    return values;
+}

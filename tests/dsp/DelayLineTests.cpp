@@ -1,5 +1,5 @@
 #include "dsp/DelayLine.h"
-#include "support/GoldenFile.h"
+#include "dsp/reference/DelayLine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@
 
 namespace
 {
-// Pushes `count` values from `next` and returns them, oldest first.
+// Pushes `count` values from `next` in runs of at most `run` and returns them, oldest first.
 template <typename Generator>
-std::vector<float> fill (DelayLine& line, int count, Generator next)
+std::vector<float> fill (DelayLine& line, int count, Generator next, int run = DelayLine::maxRun)
 {
     std::vector<float> pushed;
 
     for (int n = 0; n < count; ++n)
-    {
         pushed.push_back (next (n));
-        line.push (pushed.back());
-    }
+
+    for (int done = 0; done < count; done += run)
+        line.push (pushed.data() + done, std::min (run, count - done));
 
     return pushed;
 }
@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (DelayLine, WholeNumberedReadReturnsTheSampleThatFarBehind)
 {
-    // Integer-valued samples keep every step of the interpolation exact, so
-    // the read must give the pushed value bit for bit at every reachable d.
+    // Integer-valued samples keep every step of the interpolation exact, so the read must give the
+    // pushed value bit for bit at every reachable d.
     DelayLine line;
     line.rebuild (48000.0, 0.2);
     std::mt19937 random (7);
@@ -78,8 +78,8 @@ TEST (DelayLine, WholeNumberedReadReturnsTheSampleThatFarBehind)
 
 TEST (DelayLine, WholeNumberedReadOfAudioIsWithinRounding)
 {
-    // With arbitrary float audio the cubic form rounds its intermediate terms,
-    // so the sample comes back within a few units in the last place.
+    // With arbitrary float audio the cubic form rounds its intermediate terms, so the sample comes
+    // back within a few units in the last place.
     DelayLine line;
     line.rebuild (44100.0, 0.2);
     std::mt19937 random (3);
@@ -93,34 +93,16 @@ TEST (DelayLine, WholeNumberedReadOfAudioIsWithinRounding)
 
 TEST (DelayLine, FractionalReadFollowsARampBetweenTheRightSamples)
 {
-    // The interpolator reproduces a straight line, so any mix-up of the four
-    // taps or of t and 1 - t shows as a wrong value.
+    // The interpolator reproduces a straight line, so any mix-up of the four samples or of t and
+    // 1 - t shows as a wrong value; `back` reads as the line stood that many pushes ago.
     DelayLine line;
     line.rebuild (44100.0, 0.08);
     fill (line, 5000, [] (int n) { return (float)n * 0.25f; });
     const auto newest = 4999.0f * 0.25f;
 
-    for (const auto d : {2.0f, 2.25f, 7.5f, 100.125f, 1234.75f, 4090.5f, 4091.0f})
-        EXPECT_FLOAT_EQ (line.read (d), newest - d * 0.25f) << "d = " << d;
-}
-
-TEST (DelayLine, FractionalReadsMatchGolden)
-{
-    DelayLine line;
-    line.rebuild (44100.0, 0.08);
-    std::mt19937 random (11);
-    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-    std::uniform_real_distribution<float> delay (2.0f, 4091.0f);
-    fill (line, line.size(), [&] (int) { return value (random); });
-    std::vector<float> reads;
-
-    for (int n = 0; n < 4000; ++n)
-    {
-        line.push (value (random));
-        reads.push_back (line.read (delay (random)));
-    }
-
-    expectMatchesGolden ("dsp/delay_line_reads", reads);
+    for (const auto back : {0, 1, 37})
+        for (const auto d : {2.0f, 2.25f, 7.5f, 100.125f, 1234.75f, 4090.5f, 4091.0f})
+            EXPECT_FLOAT_EQ (line.read (d, back), newest - ((float)back + d) * 0.25f) << "d = " << d;
 }
 
 TEST (DelayLine, ReadIsClampedInsideTheRing)
@@ -152,11 +134,59 @@ TEST (DelayLine, RebuildClearsTheRingAndRestartsTheWritePosition)
 
     for (int n = 0; n < 300; ++n)
     {
-        used.push ((float)n);
-        fresh.push ((float)n);
+        const auto x = (float)n;
+        used.push (&x, 1);
+        fresh.push (&x, 1);
         ASSERT_EQ (bitsOf (used.read (200.5f)), bitsOf (fresh.read (200.5f))) << "sample " << n;
     }
 
     EXPECT_EQ (used.read ((float)(used.size() - 5)), 0.0f);
+}
+
+// The runs give, bit for bit, what the plain line gives one sample at a time: a read of each
+// sample's position right after it was pushed, and the six taps summed in their order. Runs of
+// every length the lanes can split, positions across the whole ring and beyond it at both ends.
+TEST (DelayLine, RunReadsAndTapsGiveThePlainLinesReadsOfEachSample)
+{
+    constexpr double sampleRate = 48000.0;
+    const DelayLine::Taps taps{233.73f, 427.77f, 2.0f, 930.51f, 3000.0f, 1644.93f};
+    const DelayLine::Taps gains{0.55f, -0.42f, 0.34f, -0.26f, 0.2f, -0.15f};
+
+    DelayLine line;
+    reference::DelayLine plain;
+    line.rebuild (sampleRate, 0.08);
+    plain.rebuild (sampleRate, 0.08);
+
+    std::mt19937 random (13);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    std::uniform_real_distribution<float> position (-10.0f, 4200.0f);
+    const int runs[] = {1, 3, 4, 5, 64, 7, 8, 63, 2, 64, 64, 11};
+
+    for (int round = 0; round < 400; ++round)
+    {
+        const auto n = runs[round % 12];
+        std::vector<float> x ((size_t)n), positions ((size_t)n), reads ((size_t)n), sums ((size_t)n);
+        for (int j = 0; j < n; ++j)
+        {
+            x[(size_t)j] = value (random);
+            positions[(size_t)j] = j % 9 == 8 ? std::nanf ("") : position (random);
+        }
+
+        line.push (x.data(), n);
+        line.readRun (positions.data(), n, reads.data());
+        line.readTaps (taps, gains, n, sums.data());
+
+        for (int j = 0; j < n; ++j)
+        {
+            plain.push (x[(size_t)j]);
+            ASSERT_EQ (bitsOf (reads[(size_t)j]), bitsOf (plain.read (positions[(size_t)j])))
+                << "round " << round << ", sample " << j << ", position " << positions[(size_t)j];
+
+            auto sum = 0.0f;
+            for (size_t k = 0; k < taps.size(); ++k)
+                sum = plain.read (taps[k]) * gains[k] + sum;
+            ASSERT_EQ (bitsOf (sums[(size_t)j]), bitsOf (sum)) << "round " << round << ", sample " << j;
+        }
+    }
 }
 } // namespace

@@ -1,15 +1,15 @@
-#include "ReferenceChain.h"
-
 #include "dsp/DoublerChain.h"
-#include "plugin/ParameterTable.h"
+#include "dsp/reference/ReferenceChain.h"
+#include "plugin/FactoryPresets.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,61 +19,9 @@
 namespace
 {
 using Settings = DoublerChain::Settings;
+using RawValues = Settings::RawValues;
 
 constexpr float bound = 1e-6f;
-constexpr double pi = 3.141592653589793;
-
-Settings defaults()
-{
-    const auto value = [] (ParameterIndex index) { return parameterTable[index].defaultValue; };
-    Settings s;
-    s.detune = value (detuneIndex);
-    s.delay = value (delayIndex);
-    s.offset = value (offsetIndex);
-    s.spread = value (spreadIndex);
-    s.mix = value (mixIndex);
-    s.space = value (spaceIndex);
-    s.outputTrim = value (outputTrimIndex);
-    s.monoCheck = value (monoCheckIndex);
-    s.bypass = value (bypassIndex);
-    s.mode = value (modeIndex);
-    s.lowCut = value (lowCutIndex);
-    s.highCut = value (highCutIndex);
-    return s;
-}
-
-float& field (Settings& s, ParameterIndex index)
-{
-    switch (index)
-    {
-        case detuneIndex:
-            return s.detune;
-        case delayIndex:
-            return s.delay;
-        case offsetIndex:
-            return s.offset;
-        case spreadIndex:
-            return s.spread;
-        case mixIndex:
-            return s.mix;
-        case lowCutIndex:
-            return s.lowCut;
-        case highCutIndex:
-            return s.highCut;
-        case spaceIndex:
-            return s.space;
-        case modeIndex:
-            return s.mode;
-        case monoCheckIndex:
-            return s.monoCheck;
-        case outputTrimIndex:
-            return s.outputTrim;
-        case bypassIndex:
-        case numParameters:
-            break;
-    }
-    return s.bypass;
-}
 
 enum class Input
 {
@@ -85,41 +33,24 @@ enum class Input
 struct Stereo
 {
     std::vector<float> left, right;
+    std::array<double, 3> meterSums{}; // the running averages of L * R, L * L and R * R at the end
 };
 
-// Full scale: the voice peaks near 1, the noise is uniform over [-1, 1].
+// Full scale: the voice peaks near 1.6 at its loudest, the noise is uniform over [-1, 1).
 Stereo makeInput (Input kind, bool stereo, int length, double sampleRate)
 {
-    std::mt19937 random (17);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    Stereo s{std::vector<float> ((size_t)length), std::vector<float> ((size_t)length)};
-
-    for (auto* channel : {&s.left, &s.right})
+    const auto channel = [&] (int variant)
     {
-        const auto variant = channel == &s.left ? 0 : 1;
-        double phase = 0.0;
+        if (kind == Input::voice)
+            return makeVoiceSignal (length, sampleRate, 1.9f, variant);
+        if (kind == Input::noise)
+            return makeNoise (length, 1.0f, variant);
+        return std::vector<float> ((size_t)length);
+    };
 
-        for (int i = 0; i < length; ++i)
-        {
-            auto& x = (*channel)[(size_t)i];
-            if (kind == Input::noise)
-                x = uniform (random);
-            else if (kind == Input::voice)
-            {
-                const auto t = i / sampleRate;
-                phase += (180.0 + 40.0 * std::sin (2.0 * pi * 0.7 * t) + 13.0 * variant) / sampleRate;
-                double v = 0.0;
-                for (int h = 1; h <= 6; ++h)
-                    v += std::sin (2.0 * pi * h * phase) / h;
-                x = (float)(0.85 * v * (0.6 + 0.4 * std::sin (2.0 * pi * 2.3 * t))) +
-                    0.02f * uniform (random);
-            }
-        }
-    }
-
+    Stereo s{channel (0), channel (1)};
     if (!stereo)
         s.right = s.left;
-
     return s;
 }
 
@@ -137,9 +68,17 @@ struct Scenario
     double sampleRate;
     Input input;
     bool stereo;
-    std::vector<std::pair<ParameterIndex, float>> start;
+    RawValues start;
     std::vector<Move> moves;
 };
+
+RawValues defaultsWith (const std::vector<std::pair<ParameterIndex, float>>& changes)
+{
+    auto raw = defaultRawValues();
+    for (const auto& [parameter, value] : changes)
+        raw[parameter] = value;
+    return raw;
+}
 
 // Every parameter moved once, one after the other, while the earlier ramps are still running.
 std::vector<Move> everyParameterAutomated()
@@ -163,8 +102,9 @@ const std::vector<std::pair<ParameterIndex, float>> rangeEndsLow{
 
 std::vector<Scenario> scenarios()
 {
-    const std::vector<std::pair<ParameterIndex, float>> staticMode{{modeIndex, 0.0f}};
-    const std::vector<std::pair<ParameterIndex, float>> driftMode{{modeIndex, 1.0f}};
+    const auto staticMode = defaultsWith ({{modeIndex, 0.0f}});
+    const auto driftMode = defaultsWith ({{modeIndex, 1.0f}});
+    const auto defaults = defaultRawValues();
     auto highStatic = rangeEndsHigh;
     highStatic.push_back ({modeIndex, 0.0f});
     auto lowStatic = rangeEndsLow;
@@ -172,27 +112,33 @@ std::vector<Scenario> scenarios()
     const std::vector<Move> modeSwitches{
         {0.1, modeIndex, 0.0f}, {0.2, modeIndex, 1.0f}, {0.215, modeIndex, 0.0f}};
 
-    return {
+    std::vector<Scenario> all{
         {"static noise 44100 stereo", 44100.0, Input::noise, true, staticMode, {}},
         {"drift noise 44100 mono", 44100.0, Input::noise, false, driftMode, {}},
         {"static voice 48000 mono", 48000.0, Input::voice, false, staticMode, {}},
         {"drift voice 48000 stereo", 48000.0, Input::voice, true, driftMode, {}},
         {"mode switches noise 48000", 48000.0, Input::noise, true, staticMode, modeSwitches},
-        {"automated noise 44100", 44100.0, Input::noise, true, {}, everyParameterAutomated()},
-        {"automated voice 96000", 96000.0, Input::voice, false, {}, everyParameterAutomated()},
+        {"automated noise 44100", 44100.0, Input::noise, true, defaults, everyParameterAutomated()},
+        {"automated voice 96000", 96000.0, Input::voice, false, defaults, everyParameterAutomated()},
         {"automated noise 192000", 192000.0, Input::noise, true, staticMode, everyParameterAutomated()},
-        {"range ends high drift noise 96000", 96000.0, Input::noise, true, rangeEndsHigh, {}},
-        {"range ends high static noise 192000", 192000.0, Input::noise, false, highStatic, {}},
-        {"range ends low drift noise 44100", 44100.0, Input::noise, true, rangeEndsLow, {}},
-        {"range ends low static voice 48000", 48000.0, Input::voice, true, lowStatic, {}},
+        {"range ends high drift noise 96000", 96000.0, Input::noise, true, defaultsWith (rangeEndsHigh), {}},
+        {"range ends high static noise 192000", 192000.0, Input::noise, false, defaultsWith (highStatic), {}},
+        {"range ends low drift noise 44100", 44100.0, Input::noise, true, defaultsWith (rangeEndsLow), {}},
+        {"range ends low static voice 48000", 48000.0, Input::voice, true, defaultsWith (lowStatic), {}},
         {"silence drift 48000", 48000.0, Input::silence, true, driftMode, everyParameterAutomated()},
         {"mono check and bypass noise 48000",
          48000.0,
          Input::noise,
          true,
-         {{monoCheckIndex, 1.0f}, {bypassIndex, 1.0f}},
+         defaultsWith ({{monoCheckIndex, 1.0f}, {bypassIndex, 1.0f}}),
          {{0.05, bypassIndex, 0.0f}, {0.15, monoCheckIndex, 0.0f}}},
     };
+
+    // The factory bank on the voice, as users start from it.
+    for (const auto& preset : factoryPresets)
+        all.push_back ({preset.name, 48000.0, Input::voice, false, preset.values, {}});
+
+    return all;
 }
 
 // Runs a chain over the scenario in host blocks of at most blockSize samples. As a host does for
@@ -204,12 +150,9 @@ Stereo run (const Scenario& scenario, int blockSize)
     const auto length = (int)(0.3 * scenario.sampleRate);
     auto signal = makeInput (scenario.input, scenario.stereo, length, scenario.sampleRate);
 
-    auto settings = defaults();
-    for (const auto& [parameter, value] : scenario.start)
-        field (settings, parameter) = value;
-
+    auto raw = scenario.start;
     Chain chain;
-    chain.prepare (scenario.sampleRate, settings);
+    chain.prepare (scenario.sampleRate, Settings::fromRaw (raw));
 
     const auto sampleOf = [&] (const Move& move) { return (int)(move.atSeconds * scenario.sampleRate); };
 
@@ -220,16 +163,18 @@ Stereo run (const Scenario& scenario, int blockSize)
         {
             const auto at = sampleOf (move);
             if (at == done)
-                field (settings, move.parameter) = move.value;
+                raw[move.parameter] = move.value;
             else if (at > done && at < end)
                 end = at;
         }
 
-        chain.setSettings (settings);
+        chain.setSettings (Settings::fromRaw (raw));
         chain.process (signal.left.data() + done, signal.right.data() + done, end - done);
         done = end;
     }
 
+    const auto averages = chain.getAverages();
+    signal.meterSums = {averages.lr, averages.ll, averages.rr};
     return signal;
 }
 
@@ -253,6 +198,8 @@ TEST (DoublerChain, StaysWithinTheBoundOfTheReferenceChain)
         const auto difference = maxDifference (reference, chain);
         std::cout << "[ max |difference| ] " << scenario.name << ": " << difference << "\n";
         EXPECT_LE (difference, bound);
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR (chain.meterSums[k], reference.meterSums[k], bound) << "meter sum " << k;
 
         // A scenario that fades nothing in would not compare anything.
         if (scenario.input != Input::silence)
@@ -277,6 +224,43 @@ TEST (DoublerChain, OutputDoesNotDependOnTheBlockSize)
             const auto cut = run<DoublerChain> (scenario, blockSize);
             ASSERT_EQ (whole.left, cut.left);
             ASSERT_EQ (whole.right, cut.right);
+            ASSERT_EQ (whole.meterSums, cut.meterSums);
         }
     }
+}
+
+// A one-channel buffer: the right input is the left one, only the left result is written, and the
+// right result still reaches whoever follows the output (the plug-in's scope).
+TEST (DoublerChain, OneChannelBufferGetsTheLeftResultAndTheSinkSeesBoth)
+{
+    const auto length = 5000;
+    const auto input = makeVoiceSignal (length, 48000.0, 1.0f);
+    const auto settings = Settings::fromRaw (defaultRawValues());
+
+    DoublerChain stereo, mono;
+    stereo.prepare (48000.0, settings);
+    mono.prepare (48000.0, settings);
+
+    Stereo expected{input, input};
+    Stereo seen;
+    auto left = input;
+
+    for (int done = 0; done < length; done += 700)
+    {
+        const auto n = std::min (700, length - done);
+        const auto expectedPeak =
+            stereo.process (expected.left.data() + done, expected.right.data() + done, n);
+        const auto peak = mono.process (left.data() + done, nullptr, n,
+                                        [&] (const float* l, const float* r, int count)
+                                        {
+                                            seen.left.insert (seen.left.end(), l, l + count);
+                                            seen.right.insert (seen.right.end(), r, r + count);
+                                        });
+        ASSERT_EQ (peak, expectedPeak);
+    }
+
+    EXPECT_EQ (left, expected.left);
+    EXPECT_EQ (seen.left, expected.left);
+    EXPECT_EQ (seen.right, expected.right);
+    EXPECT_NE (expected.left, expected.right);
 }

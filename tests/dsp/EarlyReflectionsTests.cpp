@@ -1,5 +1,6 @@
 #include "dsp/EarlyReflections.h"
-#include "support/GoldenFile.h"
+#include "dsp/reference/EarlyReflections.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,27 @@ struct ImpulseResponse
     std::vector<float> left, right;
 };
 
-ImpulseResponse impulseResponse (EarlyReflections& reflections, int length)
+// The ambience of `input`, worked in runs of the given lengths (cycled).
+ImpulseResponse ambienceOf (EarlyReflections& reflections, const std::vector<float>& input,
+                            std::vector<int> runs = {DelayLine::maxRun})
 {
-    ImpulseResponse h;
+    ImpulseResponse h{std::vector<float> (input.size()), std::vector<float> (input.size())};
 
-    for (int n = 0; n < length; ++n)
+    for (std::size_t done = 0, r = 0; done < input.size(); ++r)
     {
-        const auto out = reflections.process (n == 0 ? 1.0f : 0.0f);
-        h.left.push_back (out.left);
-        h.right.push_back (out.right);
+        const auto n = std::min<std::size_t> ((std::size_t)runs[r % runs.size()], input.size() - done);
+        reflections.process (input.data() + done, (int)n, h.left.data() + done, h.right.data() + done);
+        done += n;
     }
 
     return h;
+}
+
+ImpulseResponse impulseResponse (EarlyReflections& reflections, int length)
+{
+    std::vector<float> impulse ((std::size_t)length);
+    impulse[0] = 1.0f;
+    return ambienceOf (reflections, impulse);
 }
 
 // Undoes the 6 kHz one-pole low-pass, giving the signal that went into it.
@@ -44,31 +54,34 @@ std::vector<double> beforeLowPass (const std::vector<float>& out, double sampleR
     return in;
 }
 
-TEST (EarlyReflections, ImpulseResponseMatchesGoldenAndRepeatsAfterARebuild)
+// In runs of any length, the ambience is, bit for bit, what the plain unit gives one sample at a
+// time; a rebuild starts the line, the allpasses and the low-pass from silence again.
+TEST (EarlyReflections, AnyRunsGiveThePlainUnitsAmbienceAndRebuildStartsAfresh)
 {
-    EarlyReflections reflections;
-    reflections.rebuild (44100.0);
-    const auto h = impulseResponse (reflections, 3000);
-
-    // Fill everything with noise, then rebuild: the line, the allpasses and
-    // the low-pass must all start from silence again.
-    for (int n = 0; n < 5000; ++n)
-        reflections.process ((float)((n * 7919) % 2001 - 1000) * 0.001f);
-
-    reflections.rebuild (44100.0);
-    const auto again = impulseResponse (reflections, 3000);
-    EXPECT_EQ (again.left, h.left);
-    EXPECT_EQ (again.right, h.right);
-
-    std::vector<float> interleaved;
-
-    for (std::size_t n = 0; n < h.left.size(); ++n)
+    for (const auto sampleRate : {44100.0, 96000.0})
     {
-        interleaved.push_back (h.left[n]);
-        interleaved.push_back (h.right[n]);
-    }
+        SCOPED_TRACE (sampleRate);
+        const auto input = makeVoiceSignal (20000, sampleRate, 1.0f);
 
-    expectMatchesGolden ("dsp/early_reflections_impulse_44100", interleaved);
+        reference::EarlyReflections plain;
+        plain.rebuild (sampleRate);
+        ImpulseResponse expected;
+        for (const auto x : input)
+        {
+            const auto out = plain.process (x);
+            expected.left.push_back (out.left);
+            expected.right.push_back (out.right);
+        }
+
+        EarlyReflections reflections;
+        reflections.rebuild (sampleRate);
+        ambienceOf (reflections, makeNoise (5000));
+        reflections.rebuild (sampleRate);
+
+        const auto h = ambienceOf (reflections, input, {64, 1, 17, 64, 3, 64, 40});
+        EXPECT_EQ (h.left, expected.left);
+        EXPECT_EQ (h.right, expected.right);
+    }
 }
 
 struct OnsetCase

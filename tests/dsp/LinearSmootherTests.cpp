@@ -27,12 +27,13 @@ TEST (LinearSmoother, RampsTakeTheirExactNumberOfStepsAndLandOnTheTarget)
         smoother.setCurrentAndTargetValue (0.3f);
         smoother.setTargetValue (0.9f);
 
-        EXPECT_EQ (smoother.getRampSteps(), c.steps);
         for (int i = 1; i < c.steps; ++i)
             ASSERT_NE (smoother.getNextValue(), 0.9f) << "step " << i;
         EXPECT_EQ (smoother.getNextValue(), 0.9f);
-        EXPECT_FALSE (smoother.isSmoothing());
-        EXPECT_EQ (smoother.getNextValue(), 0.9f);
+
+        float rest[8];
+        EXPECT_TRUE (smoother.fill (rest, 8)) << "still gliding after the last step";
+        EXPECT_EQ (rest[7], 0.9f);
     }
 }
 
@@ -50,8 +51,8 @@ TEST (LinearSmoother, FillMatchesSingleStepsAcrossTheEndOfARamp)
     std::vector<float> block (64);
     for (int done = 0; done < 1000; done += 64)
     {
-        const auto wasSmoothing = filled.isSmoothing();
-        EXPECT_EQ (filled.fill (block.data(), 64), !wasSmoothing);
+        const auto steady = filled.fill (block.data(), 64);
+        EXPECT_EQ (steady, done >= 881) << "from sample " << done;
         for (const auto value : block)
             ASSERT_EQ (value, stepped.getNextValue()) << "from sample " << done;
     }
@@ -64,7 +65,7 @@ TEST (LinearSmoother, NearlyEqualTargetDoesNotRestartTheRamp)
     smoother.reset (48000.0, 0.05f);
     smoother.setCurrentAndTargetValue (100.0f);
     smoother.setTargetValue (100.00001f);
-    EXPECT_FALSE (smoother.isSmoothing());
+    EXPECT_EQ (smoother.getNextValue(), 100.0f);
     smoother.setTargetValue (100.1f);
-    EXPECT_TRUE (smoother.isSmoothing());
+    EXPECT_LT (smoother.getNextValue(), 100.1f);
 }

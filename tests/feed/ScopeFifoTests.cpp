@@ -104,3 +104,30 @@ TEST (ScopeFifo, PrepareToPlayEmptiesTheRingAndRestartsTheCount)
     ASSERT_EQ (frames.size(), 1u);
     expectFrameOfSample (frames[0], input, 9);
 }
+
+// However the output arrives (the chain hands it over in chunks, hosts cut blocks anywhere), the
+// feed keeps the fourth sample and every fourth after it.
+TEST (ScopeFifo, TheFeedKeepsEveryFourthSampleWhateverPiecesItIsGiven)
+{
+    const std::vector<std::vector<int>> pieceSizes{{1}, {3}, {5, 2}, {64}, {7, 1, 13, 64, 2}, {4095}};
+    const Ramp input (1800);
+
+    for (const auto& sizes : pieceSizes)
+    {
+        SCOPED_TRACE (sizes.front());
+        ScopeFeed feed;
+        feed.reset();
+
+        for (int done = 0, k = 0; done < (int)input.left.size(); ++k)
+        {
+            const auto n = std::min (sizes[(size_t)k % sizes.size()], (int)input.left.size() - done);
+            feed.write (input.left.data() + done, input.right.data() + done, n);
+            done += n;
+        }
+
+        std::vector<ScopeFrame> frames (ScopeFeed::readMax);
+        ASSERT_EQ (feed.read (frames.data()), 450);
+        for (int k = 0; k < 450; ++k)
+            expectFrameOfSample (frames[(size_t)k], input, 4 * k + 3);
+    }
+}

@@ -1,4 +1,4 @@
-#include "dsp/ReferenceChain.h"
+#include "dsp/reference/ReferenceChain.h"
 #include "support/GoldenFile.h"
 #include "support/ProcessorRig.h"
 
@@ -33,23 +33,12 @@ const ChainCase chainCases[]{
       {"outputTrim", 12.0f}}},
 };
 
-DoublerChain::Settings settingsOf (OstraneZirelProcessor& processor)
+DoublerSettings settingsOf (OstraneZirelProcessor& processor)
 {
-    const auto raw = [&] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
-    DoublerChain::Settings s;
-    s.detune = raw ("detune");
-    s.delay = raw ("delay");
-    s.offset = raw ("offset");
-    s.spread = raw ("spread");
-    s.mix = raw ("mix");
-    s.space = raw ("space");
-    s.outputTrim = raw ("outputTrim");
-    s.monoCheck = raw ("monoCheck");
-    s.bypass = raw ("bypass");
-    s.mode = raw ("mode");
-    s.lowCut = raw ("lowCut");
-    s.highCut = raw ("highCut");
-    return s;
+    DoublerSettings::RawValues raw;
+    for (size_t i = 0; i < numParameters; ++i)
+        raw[i] = processor.apvts.getRawParameterValue (parameterTable[i].id)->load();
+    return DoublerSettings::fromRaw (raw);
 }
 
 // Every third frame keeps the files small while still pinning every stage.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/OstraneZirelProcessor.h"
+#include "support/TestSignals.h"
 
 #include <vector>
 
@@ -21,9 +22,6 @@ public:
     double sampleRate;
     int blockSize;
 };
-
-// A deterministic voice-like test signal: a gliding harmonic tone with a little breath noise.
-std::vector<float> makeVoiceSignal (int numSamples, double sampleRate, float level = 0.5f, int variant = 0);
 
 bool allFinite (const std::vector<float>& samples);
 bool hasSubnormal (const std::vector<float>& samples);

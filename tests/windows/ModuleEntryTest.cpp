@@ -13,9 +13,11 @@ namespace
 {
 using namespace Steinberg;
 
+// The build's bundle, or the one ZIREL_VST3_BUNDLE names: the installer tests check the installed copy.
 juce::File moduleFile()
 {
-    return juce::File (ZIREL_VST3_BUNDLE).getChildFile ("Contents/x86_64-win/Ostrane Zirel.vst3");
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("ZIREL_VST3_BUNDLE", ZIREL_VST3_BUNDLE))
+        .getChildFile ("Contents/x86_64-win/Ostrane Zirel.vst3");
 }
 
 class WindowsModule : public ::testing::Test

@@ -1,0 +1,35 @@
+#include "MeterSums.h"
+
+#include "EngineConstants.h"
+
+#include <cmath>
+
+void MeterSums::reset (double sampleRate) noexcept
+{
+    alpha = 1.0 - std::exp (-1.0 / (engine::meterSeconds * sampleRate));
+    averages = {};
+    peak = 0.0f;
+}
+
+void MeterSums::add (const float* left, const float* right, int n) noexcept
+{
+    auto p = peak;
+    auto a = averages;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto l = std::abs (left[j]);
+        const auto r = std::abs (right[j]);
+        const auto magnitude = r > l ? r : l;
+        p = magnitude > p ? magnitude : p;
+
+        const auto outL = (double)left[j];
+        const auto outR = (double)right[j];
+        a.lr = a.lr + (outL * outR - a.lr) * alpha;
+        a.ll = a.ll + (outL * outL - a.ll) * alpha;
+        a.rr = a.rr + (outR * outR - a.rr) * alpha;
+    }
+
+    peak = p;
+    averages = a;
+}
