@@ -1,5 +1,6 @@
 #include "editor/OstraneLangSwitch.h"
 
+#include "editor/OstraneButtonAccessibilityHandler.h"
 #include "ui/OstraneLookAndFeel.h"
 
 OstraneLangSwitch::OstraneLangSwitch (const juce::String& name) : juce::Button (name) {}
@@ -47,4 +48,13 @@ void OstraneLangSwitch::paintButton (juce::Graphics& g, bool shouldDrawButtonAsH
 
     g.setColour (OstranePalette::dimTextColour.withAlpha ((juce::uint8)140));
     g.drawRoundedRectangle (bounds, 4.0f, 1.0f);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> OstraneLangSwitch::createAccessibilityHandler()
+{
+    return std::make_unique<OstraneButtonAccessibilityHandler> (
+        *this, juce::AccessibilityRole::button,
+        [this] {
+            return shownLanguage == 1 ? juce::String::fromUTF8 (u8"Espa\u00f1ol") : juce::String ("English");
+        });
 }

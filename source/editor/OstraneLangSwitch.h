@@ -18,5 +18,8 @@ protected:
                       bool shouldDrawButtonAsDown) override;
 
 private:
+    // A button whose value is the language in use, named in that language.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraneLangSwitch)
 };

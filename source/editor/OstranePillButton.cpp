@@ -1,5 +1,6 @@
 #include "editor/OstranePillButton.h"
 
+#include "editor/OstraneButtonAccessibilityHandler.h"
 #include "ui/OstraneLookAndFeel.h"
 
 OstranePillButton::OstranePillButton (const juce::String& caption) : juce::Button (caption)
@@ -43,4 +44,30 @@ void OstranePillButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsH
         getButtonText(),
         juce::Rectangle<float> (5.0f, 1.0f, juce::jmax (0.0f, w - 10.0f), juce::jmax (0.0f, h - 2.0f)),
         juce::Justification::centred, true);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> OstranePillButton::createAccessibilityHandler()
+{
+    if (getRadioGroupId() != 0)
+        return std::make_unique<OstraneButtonAccessibilityHandler> (
+            *this, juce::AccessibilityRole::radioButton, [this] { return getSelectedTextInGroup(); });
+
+    if (isToggleable())
+        return std::make_unique<OstraneButtonAccessibilityHandler> (
+            *this, juce::AccessibilityRole::toggleButton,
+            [this] { return juce::String (getToggleState() ? "On" : "Off"); });
+
+    return std::make_unique<OstraneButtonAccessibilityHandler> (*this, juce::AccessibilityRole::button,
+                                                                nullptr);
+}
+
+juce::String OstranePillButton::getSelectedTextInGroup() const
+{
+    if (auto* parent = getParentComponent())
+        for (auto* child : parent->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                if (button->getRadioGroupId() == getRadioGroupId() && button->getToggleState())
+                    return button->getButtonText();
+
+    return {};
 }

@@ -15,5 +15,12 @@ protected:
                       bool shouldDrawButtonAsDown) override;
 
 private:
+    // A radio button when it is one of a group (the detune modes), reading the lit button's text
+    // as its value; a toggle button reading "On" or "Off" when a click toggles it; else a button.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // The text of the lit button of this button's radio group, empty while none is lit.
+    juce::String getSelectedTextInGroup() const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstranePillButton)
 };

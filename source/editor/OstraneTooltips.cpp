@@ -88,6 +88,13 @@ void OstraneTooltips::saveLanguage (int languageIndex)
     file.replaceWithText (languageIndex == 1 ? "tooltips=es\r\n" : "tooltips=en\r\n", false, false, nullptr);
 }
 
+void OstraneTooltips::addText (std::function<void (const juce::String&)> applyText,
+                               const juce::String& english, const juce::String& spanish)
+{
+    entries.push_back ({std::move (applyText), english, spanish.isEmpty() ? english : spanish});
+    apply (entries.back());
+}
+
 void OstraneTooltips::showOnSliderParts (juce::Slider& slider, const juce::String& text)
 {
     for (auto* child : slider.getChildren())
@@ -129,4 +136,8 @@ void OstraneTooltips::showLanguageOnSwitch()
 
     langSwitch.shownLanguage = language;
     langSwitch.repaint();
+
+    // The switch's value is the language it shows.
+    if (auto* handler = langSwitch.getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }

@@ -9,28 +9,37 @@
 #include <vector>
 
 // Every hover tip of the editor in English and Spanish, the footer switch that flips between them,
-// and the small per-user file that remembers the choice for the next window.
+// and the small per-user file that remembers the choice for the next window. The tips are also the
+// controls' accessible descriptions, and other texts that follow the language (what a screen
+// reader calls the displays) are registered here too, so every one of them changes on a flip.
 class OstraneTooltips
 {
 public:
     // Adds the tooltip window to the parent as an invisible child and reads the stored language.
     explicit OstraneTooltips (juce::Component& parent);
 
-    // Registers a component's tip in both languages and shows it in the current one at once.
-    // An empty Spanish text means the English one is used in both.
+    // Registers a component's tip in both languages and shows it in the current one at once; the
+    // tip is also its accessible description. An empty Spanish text means the English one is used
+    // in both.
     template <typename ComponentType>
     void add (ComponentType& component, const juce::String& english, const juce::String& spanish)
     {
-        entries.push_back ({[&component] (const juce::String& text)
-                            {
-                                component.setTooltip (text);
+        addText (
+            [&component] (const juce::String& text)
+            {
+                component.setTooltip (text);
+                component.setDescription (text);
 
-                                if constexpr (std::is_base_of_v<juce::Slider, ComponentType>)
-                                    showOnSliderParts (component, text);
-                            },
-                            english, spanish.isEmpty() ? english : spanish});
-        apply (entries.back());
+                if constexpr (std::is_base_of_v<juce::Slider, ComponentType>)
+                    showOnSliderParts (component, text);
+            },
+            english, spanish);
     }
+
+    // Registers any other text that follows the language: applyText gets it in the current language
+    // now and again after every flip. The same fallback to English as for the tips applies.
+    void addText (std::function<void (const juce::String&)> applyText, const juce::String& english,
+                  const juce::String& spanish);
 
     // <per-user configuration folder>/ostrane/suite-settings.txt, or an empty File when there is no
     // such folder. Nothing is created.

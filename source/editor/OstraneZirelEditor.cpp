@@ -1,6 +1,7 @@
 #include "editor/OstraneZirelEditor.h"
 
 #include "BinaryData.h"
+#include "editor/OstraneFocusOrder.h"
 #include "ui/OstranePanelDrawing.h"
 
 #include <cmath>
@@ -99,6 +100,50 @@ const TipText outputTip{"Output trim, -24 to +12 dB.", "Ganancia de salida, -24 
 
 const TipText bypassTip{"Bypass: the audio passes through untouched (the dot goes grey).",
                         "Bypass: el audio pasa sin tocarse (el punto se pone gris)."};
+
+// What a screen reader calls the displays, which show no caption of their own.
+const TipText stereoFieldTitle{"Stereo field", u8"Campo est\u00e9reo"};
+const TipText vuArcTitle{"VU meter", u8"V\u00fametro"};
+const TipText ladderMeterTitle{"Level meter", "Medidor de nivel"};
+
+// Radio group of the two detune-mode buttons.
+constexpr int modeButtonGroup = 1;
+
+// The stereo field's value for a screen reader: the read-out's numbers, with the warning its red
+// colour gives below a correlation of 0.2.
+juce::String fieldValueText (int language, const FieldValues& values)
+{
+    const auto spanish = language == 1;
+    juce::String text;
+    text << (spanish ? utf8 (u8"correlaci\u00f3n ") : juce::String ("correlation "))
+         << ZirelStereoField::correlationText (values.correlation);
+
+    if (ZirelStereoField::isLowCorrelation (values.correlation))
+        text << (spanish ? " (baja)" : " (low)");
+
+    text << (spanish ? ", suma mono " : ", mono sum ") << ZirelStereoField::monoDropText (values.monoDropDb)
+         << " dB";
+
+    if (values.monoCheckOn)
+        text << ", MONO CHECK";
+
+    return text;
+}
+
+// The meters' value for a screen reader: the output peak they both show.
+juce::String levelValueText (int language, float levelDb)
+{
+    return (language == 1 ? "salida " : "output ") + juce::String ((double)levelDb, 1) + " dB";
+}
+
+// A title that follows the language; a screen reader is told it changed.
+void retitle (juce::Component& component, const juce::String& title)
+{
+    component.setTitle (title);
+
+    if (auto* handler = component.getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
+}
 
 // The text under the mode buttons: what the mode does, then the reminder about mono.
 juce::String explanationText (int language, int mode)
@@ -210,9 +255,13 @@ OstraneZirelEditor::OstraneZirelEditor (OstraneZirelProcessor& p)
     tooltips.add (outputSlider, outputTip.english, utf8 (outputTip.spanish));
     tooltips.add (bypassButton, bypassTip.english, utf8 (bypassTip.spanish));
 
+    setUpAccessibleTexts();
+
     setSize (1000, 560);
     setResizable (true, true);
     setResizeLimits (900, 520, 1700, 1000);
+
+    setUpKeyboardAccess();
 
     startTimer (33);
 }
@@ -227,6 +276,102 @@ std::array<OstraneZirelEditor::Knob*, 8> OstraneZirelEditor::knobsInOrder() noex
 {
     return {&detuneKnob, &delayKnob,  &offsetKnob,  &spreadKnob,
             &mixKnob,    &lowCutKnob, &highCutKnob, &spaceKnob};
+}
+
+std::vector<juce::Component*> OstraneZirelEditor::readingOrder()
+{
+    std::vector<juce::Component*> order{&vuArc, &stereoField};
+
+    for (auto* knob : knobsInOrder())
+        order.push_back (&knob->slider);
+
+    for (auto* component : std::initializer_list<juce::Component*>{&staticButton, &driftButton, &monoButton,
+                                                                   &infoLabel, &ladderMeter, &outputSlider,
+                                                                   &bypassButton, &tooltips.langSwitch})
+        order.push_back (component);
+
+    return order;
+}
+
+void OstraneZirelEditor::setUpAccessibleTexts()
+{
+    setTitle (JucePlugin_Name);
+
+    // A control's title is its caption as the window shows it, in both languages; its description
+    // is its tip, which the registry keeps in the current language.
+    const auto knobs = knobsInOrder();
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        knobs[i]->slider.setTitle (knobCaptions[i].caption);
+        knobs[i]->slider.setParameterScale (processorRef.apvts.getParameter (knobCaptions[i].parameterId));
+    }
+
+    outputSlider.setTitle ("OUTPUT");
+    outputSlider.setParameterScale (processorRef.apvts.getParameter (ParameterIds::outputTrim));
+    staticButton.setTitle (staticButton.getButtonText());
+    driftButton.setTitle (driftButton.getButtonText());
+    monoButton.setTitle (monoButton.getButtonText());
+    bypassButton.setTitle ("BYPASS");
+    tooltips.langSwitch.setTitle ("EN / ES");
+
+    // The mode buttons are one choice: a screen reader hears two radio buttons, the lit one checked.
+    staticButton.setRadioGroupId (modeButtonGroup, juce::dontSendNotification);
+    driftButton.setRadioGroupId (modeButtonGroup, juce::dontSendNotification);
+
+    // The captions and the panel titles are already the controls' titles.
+    for (auto* knob : knobs)
+        knob->label.setAccessible (false);
+
+    modeTitle.setAccessible (false);
+    outputTitle.setAccessible (false);
+
+    tooltips.addText ([this] (const juce::String& title) { retitle (stereoField, title); },
+                      stereoFieldTitle.english, utf8 (stereoFieldTitle.spanish));
+    tooltips.addText ([this] (const juce::String& title) { retitle (vuArc, title); }, vuArcTitle.english,
+                      utf8 (vuArcTitle.spanish));
+    tooltips.addText ([this] (const juce::String& title) { retitle (ladderMeter, title); },
+                      ladderMeterTitle.english, utf8 (ladderMeterTitle.spanish));
+
+    // Made when a screen reader asks, from what the timer last handed the displays.
+    stereoField.describeValue = [this]
+    { return fieldValueText (tooltips.language, stereoField.getValues()); };
+    vuArc.describeValue = [this] { return levelValueText (tooltips.language, vuArc.levelDb); };
+    ladderMeter.describeValue = [this] { return levelValueText (tooltips.language, ladderMeter.levelDb); };
+}
+
+void OstraneZirelEditor::setUpKeyboardAccess()
+{
+    // One group for a screen reader, walked by createFocusTraverser. Not a keyboard focus
+    // container: when the host hands the window the keyboard, JUCE's walk from the window does not
+    // enter one, and the editor takes no focus itself. That walk starts at the first control of
+    // the explicit order; createKeyboardFocusTraverser goes on from there and wraps at the ends.
+    setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+    int tabStop = 0;
+
+    for (auto* component : readingOrder())
+    {
+        if (dynamic_cast<juce::Slider*> (component) != nullptr ||
+            dynamic_cast<juce::Button*> (component) != nullptr)
+        {
+            component->setWantsKeyboardFocus (true);
+            component->setExplicitFocusOrder (++tabStop);
+            component->setHasFocusOutline (true);
+
+            // JUCE lays a control's focus mark just above the control and as much on top as it
+            // is: on top, it is never hidden by the display beside it (the ladder meter touches
+            // the fader). No control overlaps another component, so nothing else changes.
+            component->setAlwaysOnTop (true);
+        }
+    }
+
+    // The editor asks for no keyboard focus (EDITOR_WANTS_KEYBOARD_FOCUS is off), and a click takes
+    // none either: after a click on a button the host's keys (Space to play) still reach the host.
+    // A number box still takes the keys while one types into it.
+    setMouseClickGrabsKeyboardFocus (false);
+
+    for (auto* child : getChildren())
+        child->setMouseClickGrabsKeyboardFocus (false);
 }
 
 void OstraneZirelEditor::setUpModeButton (OstranePillButton& button, float modeValue)
@@ -351,6 +496,30 @@ void OstraneZirelEditor::resized()
     outputTitle.setBounds (output.removeFromBottom (20));
     ladderMeter.setBounds (output.removeFromLeft (16));
     outputSlider.setBounds (output);
+}
+
+bool OstraneZirelEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::spaceKey || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    auto* button = dynamic_cast<juce::Button*> (getCurrentlyFocusedComponent());
+
+    if (button == nullptr || !isParentOf (button))
+        return false;
+
+    button->triggerClick();
+    return true;
+}
+
+std::unique_ptr<juce::ComponentTraverser> OstraneZirelEditor::createFocusTraverser()
+{
+    return std::make_unique<OstraneFocusOrder> (readingOrder(), OstraneFocusOrder::Walk::screenReader);
+}
+
+std::unique_ptr<juce::ComponentTraverser> OstraneZirelEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<OstraneFocusOrder> (readingOrder(), OstraneFocusOrder::Walk::keyboard);
 }
 
 void OstraneZirelEditor::layoutKnob (Knob& knob, juce::Rectangle<int> cell)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/OstraneParameterSlider.h"
 #include "editor/OstranePillButton.h"
 #include "editor/OstraneTooltips.h"
 #include "plugin/OstraneZirelProcessor.h"
@@ -12,11 +13,16 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The plug-in window: a header with the maker's marks, the meters and bypass, the stereo field,
 // the knob panel with the detune modes, the output panel and the footer's language switch.
 // Every 33 ms its timer carries the audio thread's measurements and the parameters into the
 // displays and the explanation text.
+//
+// Every control and display tells a screen reader its name, its tip and its value in the current
+// language. The keyboard walks the controls in reading order; a mouse click never takes the
+// keyboard focus, so the host keeps its keys until the keyboard itself comes to the window.
 class OstraneZirelEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -24,7 +30,7 @@ public:
     // reverse so the attachment goes before its slider.
     struct Knob
     {
-        juce::Slider slider;
+        OstraneParameterSlider slider;
         juce::Label label;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     };
@@ -35,6 +41,13 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+
+    // Space presses the focused button, as Return does.
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // The screen reader walks readingOrder; Tab and Shift+Tab walk its controls.
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     // Members are declared in construction order; destruction runs in reverse, so attachments die
     // before their controls and every component before the look-and-feel. They are public so tests
@@ -56,7 +69,7 @@ public:
     juce::Label modeTitle;
     juce::Label infoLabel;
     juce::Label outputTitle;
-    juce::Slider outputSlider;
+    OstraneParameterSlider outputSlider;
     juce::ToggleButton bypassButton;
     OstraneLadderMeter ladderMeter;
     OstraneVuArc vuArc;
@@ -71,7 +84,13 @@ private:
     // The knobs in grid order: row 0 left to right, then row 1.
     std::array<Knob*, 8> knobsInOrder() noexcept;
 
+    // Header, stereo field, knobs row by row, the mode row with its explanation, the output panel
+    // and the footer's language switch.
+    std::vector<juce::Component*> readingOrder();
+
     void setUpModeButton (OstranePillButton& button, float modeValue);
+    void setUpAccessibleTexts();
+    void setUpKeyboardAccess();
     void layoutKnob (Knob& knob, juce::Rectangle<int> cell);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraneZirelEditor)

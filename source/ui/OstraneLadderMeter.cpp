@@ -2,6 +2,7 @@
 
 #include "ui/OstraneLookAndFeel.h"
 #include "ui/OstranePalette.h"
+#include "ui/OstraneReadOnlyValue.h"
 
 int OstraneLadderMeter::litSegmentsFor (float level) noexcept
 {
@@ -47,4 +48,11 @@ void OstraneLadderMeter::paint (juce::Graphics& g)
         g.setColour (segmentColour (i, lit));
         g.fillRect (segmentBounds (i, bounds));
     }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> OstraneLadderMeter::createAccessibilityHandler()
+{
+    // A level on a scale: the nearest of the framework's roles.
+    return OstraneReadOnlyValue::createDisplayHandler (*this, juce::AccessibilityRole::progressBar,
+                                                       describeValue);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // A column of 16 segments, 3 dB each, lit from −48 dB up to 0 dB. No ballistics: every paint shows the
 // level last set.
 class OstraneLadderMeter : public juce::Component
@@ -23,6 +25,11 @@ public:
     // Written by the editor's timer, which then repaints.
     float levelDb = -100.0f;
 
+    // What a screen reader reads as the meter's value; called only when one reads it.
+    std::function<juce::String()> describeValue;
+
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstraneLadderMeter)
 };

@@ -304,3 +304,32 @@ void OstraneLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
     layoutTooltipText (text).draw (g,
                                    {9.0f, 6.0f, juce::jmax (w - 18.0f, 0.0f), juce::jmax (h - 12.0f, 0.0f)});
 }
+
+std::unique_ptr<juce::FocusOutline> OstraneLookAndFeel::createFocusOutlineForComponent (juce::Component&)
+{
+    struct FocusMark : public juce::FocusOutline::OutlineWindowProperties
+    {
+        juce::Rectangle<int> getOutlineBounds (juce::Component& focused) override
+        {
+            return focused.getScreenBounds().expanded (focusMarkMargin);
+        }
+
+        void drawOutline (juce::Graphics& g, int width, int height) override
+        {
+            drawFocusMark (g, {(float)width, (float)height});
+        }
+    };
+
+    return std::make_unique<juce::FocusOutline> (std::make_unique<FocusMark>());
+}
+
+void OstraneLookAndFeel::drawFocusMark (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    // A thin light line in a soft accent glow: apart from the accent outline of a lit button, so
+    // focus never looks like a button being on.
+    const auto frame = bounds.reduced (1.5f);
+    g.setColour (accentColour.withAlpha (0.35f));
+    g.drawRoundedRectangle (frame, 6.0f, 3.0f);
+    g.setColour (OstranePalette::textColour);
+    g.drawRoundedRectangle (frame, 6.0f, 1.0f);
+}

@@ -53,6 +53,12 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    // The mark around the control that has the keyboard focus: a rounded accent frame with a soft
+    // glow, focusMarkMargin px outside the control, drawn over its neighbours without taking clicks.
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
+    static void drawFocusMark (juce::Graphics&, juce::Rectangle<float> bounds);
+    static constexpr int focusMarkMargin = 3;
+
 private:
     juce::Font getRegularFont (float height) const;
 

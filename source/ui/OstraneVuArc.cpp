@@ -2,6 +2,7 @@
 
 #include "ui/OstraneLookAndFeel.h"
 #include "ui/OstranePalette.h"
+#include "ui/OstraneReadOnlyValue.h"
 
 namespace
 {
@@ -67,4 +68,11 @@ void OstraneVuArc::paint (juce::Graphics& g)
     g.setColour (OstranePalette::dimTextColour);
     g.setFont (juce::Font (11.0f).withExtraKerningFactor (0.1f));
     g.drawText ("VU", bounds.withTop (bounds.getBottom() - legendHeight), juce::Justification::centred, true);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> OstraneVuArc::createAccessibilityHandler()
+{
+    // A level on a scale: the nearest of the framework's roles.
+    return OstraneReadOnlyValue::createDisplayHandler (*this, juce::AccessibilityRole::progressBar,
+                                                       describeValue);
 }

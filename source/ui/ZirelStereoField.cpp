@@ -2,6 +2,7 @@
 
 #include "ui/OstraneLookAndFeel.h"
 #include "ui/OstranePalette.h"
+#include "ui/OstraneReadOnlyValue.h"
 
 namespace
 {
@@ -112,26 +113,38 @@ juce::String ZirelStereoField::captionText (float offsetMs)
     return "VOICE + 2 COPIES   OFFSET " + juce::String ((double)offsetMs, 1) + " ms";
 }
 
-juce::String ZirelStereoField::readOutText (const FieldValues& fieldValues)
+juce::String ZirelStereoField::correlationText (float correlation)
 {
-    auto correlation = juce::jlimit (-1.0f, 1.0f, fieldValues.correlation);
+    auto clamped = juce::jlimit (-1.0f, 1.0f, correlation);
 
     // A negative zero counts as zero; printed as it is, it would read "+-0.00".
-    if (correlation == 0.0f)
-        correlation = 0.0f;
+    if (clamped == 0.0f)
+        clamped = 0.0f;
 
+    return (clamped >= 0.0f ? "+" : "") + juce::String ((double)clamped, 2);
+}
+
+juce::String ZirelStereoField::monoDropText (float monoDropDb)
+{
+    return juce::String ((double)monoDropDb, 1);
+}
+
+juce::String ZirelStereoField::readOutText (const FieldValues& fieldValues)
+{
     juce::String text;
-
-    if (correlation >= 0.0f)
-        text << "+";
-
-    text << juce::String ((double)correlation, 2) << "     MONO SUM "
-         << juce::String ((double)fieldValues.monoDropDb, 1) << " dB";
+    text << correlationText (fieldValues.correlation) << "     MONO SUM "
+         << monoDropText (fieldValues.monoDropDb) << " dB";
 
     if (fieldValues.monoCheckOn)
         text << "     [ MONO CHECK ]";
 
     return text;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ZirelStereoField::createAccessibilityHandler()
+{
+    // A picture of the output with its numbers as the text alternative.
+    return OstraneReadOnlyValue::createDisplayHandler (*this, juce::AccessibilityRole::image, describeValue);
 }
 
 void ZirelStereoField::paint (juce::Graphics& g)

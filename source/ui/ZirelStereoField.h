@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "dsp/ScopeFrame.h"
@@ -65,7 +66,16 @@ public:
     static juce::String captionText (float offsetMs);
     static juce::String readOutText (const FieldValues& values);
 
+    // The two numbers of the read-out as it prints them: "+0.87" (clamped to ±1) and "-0.3".
+    static juce::String correlationText (float correlation);
+    static juce::String monoDropText (float monoDropDb);
+
+    // What a screen reader reads as the display's value; called only when one reads it.
+    std::function<juce::String()> describeValue;
+
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     void paintGoniometer (juce::Graphics&, const Layout&) const;
     void paintVoices (juce::Graphics&, const Layout&) const;
     void paintCorrelation (juce::Graphics&, const Layout&) const;

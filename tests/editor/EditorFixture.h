@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/OstraneTooltips.h"
 #include "editor/OstraneZirelEditor.h"
 #include "plugin/OstraneZirelProcessor.h"
 
@@ -12,8 +13,66 @@
 #include <optional>
 #include <string>
 
+namespace juce
+{
+// JUCE's message loop step; builds without modal loops have no public way to pump messages.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace editortest
 {
+// Delivers what was posted to the message thread: button clicks from the keyboard, focus changes.
+inline void dispatchPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+#if JUCE_WINDOWS
+// Windows finds the settings folder through the shell, not through the environment: the user's
+// file (or its absence) is kept aside for a scope and put back afterwards. The Windows tests run
+// one after another, so nothing else reads the file meanwhile.
+class ScopedConfigFolder
+{
+public:
+    ScopedConfigFolder()
+        : file (OstraneTooltips::getSettingsFile())
+        , folderExisted (file.getParentDirectory().isDirectory())
+        , fileExisted (file.existsAsFile())
+    {
+        if (fileExisted)
+            file.loadFileAsData (savedBytes);
+
+        file.deleteFile();
+    }
+
+    ~ScopedConfigFolder()
+    {
+        if (fileExisted)
+            file.replaceWithData (savedBytes.getData(), savedBytes.getSize());
+        else if (folderExisted)
+            file.deleteFile();
+        else
+            file.getParentDirectory().deleteRecursively();
+    }
+
+    juce::File settingsFile() const { return file; }
+
+    void writeSettings (const std::string& bytes) const
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (bytes.data(), bytes.size());
+    }
+
+    juce::String readSettings() const { return file.loadFileAsString(); }
+
+private:
+    const juce::File file;
+    const bool folderExisted, fileExisted;
+    juce::MemoryBlock savedBytes;
+};
+#else
 // Sets or clears an environment variable for a scope and puts the old value back afterwards.
 class ScopedEnvironmentValue
 {
@@ -84,6 +143,7 @@ private:
     ScopedEnvironmentValue configHome{"XDG_CONFIG_HOME", nullptr};
     ScopedEnvironmentValue home{"HOME", std::getenv ("HOME")};
 };
+#endif
 
 // Clicks with the left mouse button through a window that needs no display.
 inline void click (HeadlessWindow& window, juce::Component& target)
@@ -102,6 +162,14 @@ inline void click (HeadlessWindow& window, juce::Component& target)
     send ({});
     send (juce::ModifierKeys::leftButtonModifier);
     send ({});
+}
+
+// Presses a key through a window that needs no display, as the keyboard does; true when the
+// window used it (a key it leaves goes on to the host).
+inline bool press (HeadlessWindow& window, const juce::KeyPress& key)
+{
+    auto* peer = window.getPeer();
+    return peer != nullptr && peer->handleKeyPress (key);
 }
 
 // A processor with its editor, with the language preference in a temporary folder.

@@ -9,22 +9,6 @@
 
 using namespace editortest;
 
-namespace juce
-{
-// JUCE's Linux message loop step; builds without modal loops have no public way to pump messages.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
-namespace
-{
-void dispatchPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-} // namespace
-
 // What a host really does at once: its audio thread processes, its message thread opens, refreshes
 // and closes the editor and moves controls, and a third thread saves and restores the state. Run
 // under ThreadSanitizer, any data race between them is reported.

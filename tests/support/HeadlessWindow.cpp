@@ -8,7 +8,9 @@ class HeadlessPeer : public juce::ComponentPeer
 public:
     HeadlessPeer (juce::Component& owner, int flags) : juce::ComponentPeer (owner, flags) {}
 
-    void* getNativeHandle() const override { return nullptr; }
+    // JUCE gives components accessibility handlers only in a window with a native handle; the
+    // peer's own address stands in for one. Nothing hands it to the system.
+    void* getNativeHandle() const override { return const_cast<HeadlessPeer*> (this); }
     void setVisible (bool) override {}
     void setTitle (const juce::String&) override {}
     void setBounds (const juce::Rectangle<int>&, bool) override {}
@@ -41,13 +43,17 @@ public:
     bool setAlwaysOnTop (bool) override { return false; }
     void toFront (bool) override {}
     void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return false; }
-    void grabFocus() override {}
+    // Takes the keyboard focus when a component asks for it, as a focused window does.
+    bool isFocused() const override { return focused; }
+    void grabFocus() override { focused = true; }
     void repaint (const juce::Rectangle<int>&) override {}
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
     juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+private:
+    bool focused = false;
 };
 } // namespace
 

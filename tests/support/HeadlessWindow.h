@@ -5,7 +5,8 @@
 // Puts a component on the desktop through a peer that has no native window, so that the main
 // mouse can be moved over it without a display: isMouseOverOrDragging and mouse enter/exit then
 // behave as in a real window. isMouseOver also checks the pointer's screen position, which only
-// a display gives, so it stays false here.
+// a display gives, so it stays false here. The window takes the keyboard focus when a component
+// asks for it, and its components have accessibility handlers, as in a real window.
 class HeadlessWindow : public juce::Component
 {
 public:

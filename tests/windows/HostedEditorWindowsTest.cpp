@@ -1,3 +1,4 @@
+#include "UiaReader.h"
 #include "hosted-editor/EditorScreenChecks.h"
 #include "hosted-editor/HostWindow.h"
 #include "hosted-editor/MessagePump.h"
@@ -10,6 +11,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 // Loads the built module with JUCE's VST3 hosting, opens its editor in a real window (under Wine
@@ -118,4 +123,53 @@ TEST (WindowsHostedEditor, ShowsTheWholeWindowWhileAudioRuns)
     instance->releaseResources();
     window.reset();
     instance.reset();
+}
+
+// A screen reader on Windows finds the editor through the module's own UI Automation provider.
+// Wine answers for the plug-in window's element only (see UiaReader), so the controls' names,
+// roles and values are read in process, through the same handlers, by the editor access tests.
+TEST (WindowsHostedEditor, AScreenReaderFindsTheEditorThroughUIAutomation)
+{
+    auto instance = loadModule();
+    ASSERT_NE (instance, nullptr);
+    auto window = std::make_unique<HostWindow>();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    window->addAndMakeVisible (*editor);
+    MessagePump::runFor (300);
+
+    const auto plugin = pluginWindowsIn (handleOf (*window));
+    ASSERT_FALSE (plugin.empty()) << "the plug-in put no window into the host's";
+
+    // Asked from a thread of its own while this one, the window's, answers.
+    struct Reading
+    {
+        UiaReader::Element element;
+        std::string failure;
+        std::atomic<bool> done{false};
+    };
+    auto reading = std::make_shared<Reading>();
+    std::thread client (
+        [reading, window = plugin.back()]
+        {
+            reading->element = UiaReader::elementOf (window, reading->failure);
+            reading->done = true;
+        });
+
+    for (int waited = 0; waited < 60000 && !reading->done; waited += 20)
+        MessagePump::runFor (20);
+
+    if (!reading->done)
+    {
+        client.detach();
+        FAIL() << "UI Automation did not answer within 60 s";
+    }
+
+    client.join();
+    EXPECT_TRUE (reading->failure.empty()) << reading->failure;
+    EXPECT_EQ (reading->element.name, L"Ostrane Zirel");
+    EXPECT_NE (reading->element.controlType, 0);
+
+    editor.reset();
+    MessagePump::runFor (100);
 }
