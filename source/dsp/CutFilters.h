@@ -13,6 +13,17 @@ public:
     // Redesigns what changed (plain inequality: a NaN on either side counts as a change).
     void update (double sampleRate, float lowCutHz, float highCutHz) noexcept;
 
+    // The two copies through their high cuts, in place; one loop, so the two filters' recursions
+    // run side by side.
+    void highCut (float* left, float* right, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            left[j] = (float)highCutLeft.process ((double)left[j]);
+            right[j] = (float)highCutRight.process ((double)right[j]);
+        }
+    }
+
     BiquadFilter lowCut, highCutLeft, highCutRight;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "CubicInterpolation.h"
 
+#include <algorithm>
+
 void DelayLine::rebuild (double sampleRate, double seconds)
 {
     const auto nominal = engine::lineSizeFor (sampleRate, seconds);
@@ -13,7 +15,7 @@ void DelayLine::rebuild (double sampleRate, double seconds)
     while (size < nominal + maxRun + 8)
         size *= 2;
 
-    data.assign ((std::size_t) (2 * size), 0.0f);
+    data.assign ((std::size_t) (size + mirrored), 0.0f);
     mask = (int)size - 1;
     writeIndex = 0;
 }
@@ -21,11 +23,15 @@ void DelayLine::rebuild (double sampleRate, double seconds)
 void DelayLine::push (const float* x, int n) noexcept
 {
     const auto size = mask + 1;
-    for (int j = 0; j < n; ++j)
+    for (int done = 0; done < n;)
     {
-        data[(std::size_t)writeIndex] = x[j];
-        data[(std::size_t) (writeIndex + size)] = x[j];
-        writeIndex = (writeIndex + 1) & mask;
+        const auto run = std::min (n - done, size - writeIndex);
+        std::copy_n (x + done, run, data.data() + writeIndex);
+        if (writeIndex < mirrored)
+            std::copy_n (x + done, std::min (run, mirrored - writeIndex), data.data() + size + writeIndex);
+
+        writeIndex = (writeIndex + run) & mask;
+        done += run;
     }
 }
 
@@ -48,19 +54,34 @@ float DelayLine::read (float d, int back) const noexcept
 void DelayLine::readRun (const float* positions, int n, float* out) const noexcept
 {
     const Lanes4 farthestLanes (farthest), one (1.0f);
+    const auto* ring = data.data();
     auto j = 0;
 
     for (; j + 4 <= n; j += 4)
     {
-        // Lane k reads as the line stood n - 1 - j - k pushes ago.
-        int slot[4];
-        const auto d = cubic::clampPosition (Lanes4::load (positions + j), farthestLanes);
-        const auto t = one - d.splitToSlots (writeIndex - (n - 1 - j) - 3, mask, slot);
+        // Lane k reads as the line stood n - 1 - j - k pushes ago, from the row that starts at
+        // slot (start + k - whole part) & mask.
+        const auto start = writeIndex - (n - 1 - j) - 3;
+        Lanes4::Whole whole;
+        const auto t = one - cubic::clampPosition (Lanes4::load (positions + j), farthestLanes).split (whole);
 
-        const auto* base = data.data();
-        const float* const rows[4]{base + slot[0], base + slot[1], base + slot[2], base + slot[3]};
         Lanes4 y[4];
-        Lanes4::transposed (rows, y);
+        if (whole.allEqual)
+        {
+            // The usual case, since positions move slowly: the rows follow one another, so row r
+            // of the four lanes is one load.
+            const auto* first = ring + ((start - whole.lane[0]) & mask);
+            for (int r = 0; r < 4; ++r)
+                y[r] = Lanes4::load (first + r);
+        }
+        else
+        {
+            const float* rows[4];
+            for (int k = 0; k < 4; ++k)
+                rows[k] = ring + ((start + k - whole.lane[k]) & mask);
+            Lanes4::transposed (rows, y);
+        }
+
         cubic::interpolate (y[0], y[1], y[2], y[3], t).store (out + j);
     }
 
@@ -70,18 +91,34 @@ void DelayLine::readRun (const float* positions, int n, float* out) const noexce
 
 void DelayLine::readTaps (const Taps& delays, const Taps& gains, int n, float* sum) const noexcept
 {
-    std::array<const float*, engine::numTaps> y;
-    Taps t;
+    // A fixed tap's cubic read is a fixed weighting of its four samples: the cubic's terms gathered
+    // by sample, times the tap's gain, worked out once in double precision. Summed in that form the
+    // reads round differently from the cubic one at a time, by a few units in the last place.
+    std::array<const float*, engine::numTaps> rows;
+    std::array<std::array<float, 4>, engine::numTaps> weights;
 
     for (std::size_t k = 0; k < engine::numTaps; ++k)
-        y[k] = rowFor (delays[k], n - 1, t[k]);
+    {
+        float tk;
+        rows[k] = rowFor (delays[k], n - 1, tk);
+        const auto t = (double)tk, t2 = t * t, t3 = t2 * t, g = (double)gains[k];
+        weights[k] = {(float)(g * (-0.5 * t3 + t2 - 0.5 * t)), (float)(g * (1.5 * t3 - 2.5 * t2 + 1.0)),
+                      (float)(g * (-1.5 * t3 + 2.0 * t2 + 0.5 * t)), (float)(g * (0.5 * t3 - 0.5 * t2))};
+    }
 
     // The taps are fixed, so each one's four samples move along by one slot a sample.
-    for (int j = 0; j < n; ++j)
+    const auto tapsAt = [&] (auto s, int j, auto load)
     {
-        auto s = 0.0f;
         for (std::size_t k = 0; k < engine::numTaps; ++k)
-            s = cubic::interpolate (y[k][j], y[k][j + 1], y[k][j + 2], y[k][j + 3], t[k]) * gains[k] + s;
-        sum[j] = s;
-    }
+            for (int r = 0; r < 4; ++r)
+                s = load (rows[k] + j + r) * decltype (s) (weights[k][(std::size_t)r]) + s;
+        return s;
+    };
+
+    auto j = 0;
+    for (; j + 4 <= n; j += 4)
+        tapsAt (Lanes4 (0.0f), j, [] (const float* p) { return Lanes4::load (p); }).store (sum + j);
+
+    for (; j < n; ++j)
+        sum[j] = tapsAt (0.0f, j, [] (const float* p) { return *p; });
 }

@@ -6,15 +6,15 @@
 #include <vector>
 
 // Power-of-two ring of floats with the four-point cubic fractional read, worked in runs: a run of up
-// to maxRun samples is pushed at once and then read. The ring is written twice (at i and at
-// i + size), so the four samples of any read lie side by side without wrapping.
+// to maxRun samples is pushed at once and then read. The ring's first slots are written again after
+// its end, so the samples that any read of a run needs lie side by side without wrapping.
 //
 // Reads clamp to [2, size - 5] of the ring a plain line of the same duration has (size - 1 is its
 // mask), so they give the same samples whatever headroom this ring keeps for a run.
 class DelayLine
 {
 public:
-    static constexpr int maxRun = 64;
+    static constexpr int maxRun = engine::chunkSize;
 
     // Sizes and clears the ring for sampleRate * seconds (see engine::lineSizeFor). The only place
     // that allocates; push and read need it first.
@@ -39,6 +39,10 @@ public:
     int size() const noexcept { return plainSize; }
 
 private:
+    // The slots after the ring's end that repeat its first ones: a run's reads reach at most this
+    // far past a slot of the ring.
+    static constexpr int mirrored = maxRun + 4;
+
     const float* rowFor (float d, int back, float& t) const noexcept;
 
     std::vector<float> data;

@@ -66,8 +66,8 @@ private:
 
     // Returns where the right output went: right, or the chain's own chunk when it is null.
     const float* processChunk (float* left, float* right, int n) noexcept;
-    void fillRamps (int n) noexcept;
     void readInputAndFeed (const float* left, const float* right, int n) noexcept;
+    void setCopyTimings (int n) noexcept;
     // The copies after the mode crossfade: the chain's own chunks, which the high cuts work on in place.
     struct Copies
     {
@@ -76,15 +76,13 @@ private:
     };
     Copies runVoices (int n) noexcept;
 
-    const float* ramp (engine::Ramp r) const noexcept { return rampValues[r].data(); }
+    const float* ramp (engine::Ramp r) const noexcept { return ramps.chunk (r); }
 
     double sampleRate = 44100.0;
 
     CutFilters filters;
 
     ParameterRamps ramps;
-    std::array<Chunk, engine::numRamps> rampValues{};
-    std::array<bool, engine::numRamps> steady{};
 
     DetuneRatios detuneRatios;
     DelayLine voiceLine;

@@ -42,13 +42,35 @@ void DriftVoice::skip (int n) noexcept
 }
 
 void DriftVoice::process (const DelayLine& line, const float* delays, const float* deviations, int n,
-                          float* out) noexcept
+                          bool steady, float* out) noexcept
 {
     for (std::size_t j = 0; j < (std::size_t)n; ++j)
     {
-        setDepths (deviations[j], delays[j]);
-        positions[j] = delays[j] + depth1 * std::sin (phase1) + depth2 * std::sin (phase2);
+        sine1[j] = phase1;
+        sine2[j] = phase2;
         advance();
+    }
+
+    for (std::size_t j = 0; j < (std::size_t)n; ++j)
+    {
+        sine1[j] = std::sin (sine1[j]);
+        sine2[j] = std::sin (sine2[j]);
+    }
+
+    if (steady)
+    {
+        setDepths (deviations[0], delays[0]);
+        const auto d1 = depth1, d2 = depth2;
+        for (std::size_t j = 0; j < (std::size_t)n; ++j)
+            positions[j] = delays[j] + d1 * sine1[j] + d2 * sine2[j];
+    }
+    else
+    {
+        for (std::size_t j = 0; j < (std::size_t)n; ++j)
+        {
+            setDepths (deviations[j], delays[j]);
+            positions[j] = delays[j] + depth1 * sine1[j] + depth2 * sine2[j];
+        }
     }
 
     line.readRun (positions.data(), n, out);

@@ -17,8 +17,9 @@ public:
 
     // The copy of the run of n samples just pushed into line: read around delays[j] samples behind.
     // At the common peak of the sines the playback ratio reaches 1 +/- deviations[j], unless the
-    // depth has to shrink to stay 3 samples behind the newest sample.
-    void process (const DelayLine& line, const float* delays, const float* deviations, int n,
+    // depth has to shrink to stay 3 samples behind the newest sample. steady: the delays and
+    // deviations hold still over the run.
+    void process (const DelayLine& line, const float* delays, const float* deviations, int n, bool steady,
                   float* out) noexcept;
 
     // For a voice that is not heard: the sines move on as process would move them.
@@ -49,5 +50,6 @@ private:
     // The sines' depths, which only change with deviation and delay.
     float lastDeviation = -1.0f, lastDelay = -1.0f, depth1 = 0.0f, depth2 = 0.0f;
 
-    std::array<float, DelayLine::maxRun> positions{};
+    using Run = std::array<float, DelayLine::maxRun>;
+    Run sine1{}, sine2{}, positions{};
 };

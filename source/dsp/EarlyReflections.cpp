@@ -11,8 +11,9 @@ void EarlyReflections::Allpass::process (float* x, int n) noexcept
     for (int done = 0; done < n;)
     {
         const auto run = std::min (n - done, length - index);
-        auto* b = buffer.data() + index;
-        auto* v = x + done;
+        // The buffer and the run never overlap, which lets the compiler work several samples at once.
+        float* __restrict b = buffer.data() + index;
+        float* __restrict v = x + done;
 
         for (int k = 0; k < run; ++k)
         {

@@ -11,6 +11,9 @@ namespace engine
 inline constexpr float twoPi = 6.2831855f;
 inline constexpr float quarterPi = 0.7853982f;
 
+// The chain works in runs of at most this many samples.
+inline constexpr int chunkSize = 64;
+
 // The ten parameter ramps, in this order wherever they are listed.
 enum Ramp : std::size_t
 {

@@ -11,11 +11,22 @@
 #define ZIREL_SSE2 0
 #endif
 
+inline float wrapDown (float x, float limit) noexcept
+{
+    return x >= limit ? x - limit : x;
+}
+
 // Four floats worked on at once: one SSE2 register where the target has it, four plain floats
 // elsewhere. Both forms do the same single-precision operations lane by lane, so a formula written
 // over this type gives, lane for lane, what it gives over float.
 struct Lanes4
 {
+    struct Whole
+    {
+        int lane[4];
+        bool allEqual;
+    };
+
 #if ZIREL_SSE2
     __m128 v;
 
@@ -43,6 +54,12 @@ struct Lanes4
         return _mm_mul_ps (a.v, b.v);
     }
 
+    // x - limit in the lanes where x >= limit, x itself elsewhere (x - 0 is x, bit for bit).
+    friend Lanes4 wrapDown (Lanes4 x, Lanes4 limit) noexcept
+    {
+        return _mm_sub_ps (x.v, _mm_and_ps (_mm_cmpge_ps (x.v, limit.v), limit.v));
+    }
+
     // std::min (a, b) and std::max (a, b) lane by lane, NaN handling included.
     friend Lanes4 minOf (Lanes4 a, Lanes4 b) noexcept
     {
@@ -53,14 +70,12 @@ struct Lanes4
         return _mm_max_ps (b.v, a.v);
     }
 
-    // Splits each lane into its whole part w (truncated toward zero) and the rest, which it returns;
-    // slot[k] = (start + k - w[k]) & mask, the ring slot that lane k's read starts from.
-    Lanes4 splitToSlots (int start, int mask, int (&slot)[4]) const noexcept
+    // Each lane's whole part (truncated toward zero) and the rest, which it returns.
+    Lanes4 split (Whole& whole) const noexcept
     {
         const auto w = _mm_cvttps_epi32 (v);
-        const auto first = _mm_add_epi32 (_mm_set1_epi32 (start), _mm_setr_epi32 (0, 1, 2, 3));
-        const auto slots = _mm_and_si128 (_mm_sub_epi32 (first, w), _mm_set1_epi32 (mask));
-        std::memcpy (slot, &slots, sizeof (slot));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (whole.lane), w);
+        whole.allEqual = _mm_movemask_epi8 (_mm_cmpeq_epi32 (w, _mm_shuffle_epi32 (w, 0))) == 0xffff;
         return _mm_sub_ps (v, _mm_cvtepi32_ps (w));
     }
 
@@ -102,6 +117,10 @@ struct Lanes4
     {
         return make ([&] (int k) { return a.v[k] * b.v[k]; });
     }
+    friend Lanes4 wrapDown (Lanes4 x, Lanes4 limit) noexcept
+    {
+        return make ([&] (int k) { return wrapDown (x.v[k], limit.v[k]); });
+    }
     friend Lanes4 minOf (Lanes4 a, Lanes4 b) noexcept
     {
         return make ([&] (int k) { return std::min (a.v[k], b.v[k]); });
@@ -111,15 +130,16 @@ struct Lanes4
         return make ([&] (int k) { return std::max (a.v[k], b.v[k]); });
     }
 
-    Lanes4 splitToSlots (int start, int mask, int (&slot)[4]) const noexcept
+    Lanes4 split (Whole& whole) const noexcept
     {
-        return make (
+        const auto rest = make (
             [&] (int k)
             {
-                const auto whole = (int)v[k];
-                slot[k] = (start + k - whole) & mask;
-                return v[k] - (float)whole;
+                whole.lane[k] = (int)v[k];
+                return v[k] - (float)whole.lane[k];
             });
+        whole.allEqual = std::all_of (whole.lane, whole.lane + 4, [&] (int w) { return w == whole.lane[0]; });
+        return rest;
     }
 
     static void transposed (const float* const (&rows)[4], Lanes4 (&out)[4]) noexcept

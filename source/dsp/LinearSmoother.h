@@ -30,6 +30,9 @@ public:
         return current;
     }
 
+    bool isGliding() const noexcept { return countdown > 0; }
+    float getTarget() const noexcept { return target; }
+
     // The next numSamples values, as numSamples calls of getNextValue would give them. Returns true
     // when they are all the target (no ramp was running).
     bool fill (float* dest, int numSamples) noexcept;

@@ -13,16 +13,19 @@ void MeterSums::reset (double sampleRate) noexcept
 
 void MeterSums::add (const float* left, const float* right, int n) noexcept
 {
+    // The peak in a loop of its own, which the compiler works four samples at a time.
     auto p = peak;
-    auto a = averages;
-
     for (int j = 0; j < n; ++j)
     {
         const auto l = std::abs (left[j]);
         const auto r = std::abs (right[j]);
         const auto magnitude = r > l ? r : l;
         p = magnitude > p ? magnitude : p;
+    }
 
+    auto a = averages;
+    for (int j = 0; j < n; ++j)
+    {
         const auto outL = (double)left[j];
         const auto outR = (double)right[j];
         a.lr = a.lr + (outL * outR - a.lr) * alpha;

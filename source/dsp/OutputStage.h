@@ -12,6 +12,12 @@ struct OutputStage
         const float* bypass;
     };
 
+    // Mono check off, trim at 1 and bypass off leave every sample as it is.
+    static bool passesThrough (float monoCheck, float trim, float bypass) noexcept
+    {
+        return monoCheck == 0.0f && trim == 1.0f && bypass == 0.0f;
+    }
+
     static void process (float* left, float* right, const float* dryLeft, const float* dryRight,
                          const Amounts& amounts, int n) noexcept
     {

@@ -19,11 +19,23 @@ public:
     // One step of every ramp.
     std::array<float, engine::numRamps> next() noexcept;
 
-    // The next n values of ramp r, as n steps would give them. Returns true when they are all its
-    // target (it was not gliding).
-    bool fill (engine::Ramp r, float* dest, int n) noexcept { return ramps[r].fill (dest, n); }
+    // The next n values (at most engine::chunkSize) of every ramp, as n steps would give them, into
+    // the ramp's chunk.
+    void advance (int n) noexcept;
+
+    const float* chunk (engine::Ramp r) const noexcept { return chunks[r].data(); }
+
+    // The ramp's chunk holds its target throughout: it was not gliding.
+    bool steady (engine::Ramp r) const noexcept { return held[r] > 0; }
+
+    // Steady, and its chunk is the one the last advance left: what was worked out from it holds.
+    bool unchanged (engine::Ramp r) const noexcept { return unchangedFlags[r]; }
 
 private:
     double sampleRate = 44100.0;
     std::array<LinearSmoother, engine::numRamps> ramps;
+
+    std::array<std::array<float, engine::chunkSize>, engine::numRamps> chunks{};
+    std::array<int, engine::numRamps> held{}; // how many leading values of the chunk are the target
+    std::array<bool, engine::numRamps> unchangedFlags{};
 };

@@ -1,30 +1,25 @@
 #include "StaticVoice.h"
 
+#include "Lanes4.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-// cos (x) for x in [0, 2 pi], from its Taylor series around pi in double precision, rounded to
-// float: within a unit in the last place of the float cosine, and a loop of it vectorises.
-float cosine (float x)
+// The crossfade weight 0.5 - 0.5 cos x of tap B, for x in [0, 2 pi], worked out as sin^2 (x / 2) =
+// cos^2 (x / 2 - pi / 2): on that interval the Taylor series of the cosine to its 12th power is
+// within 1e-8, and the float arithmetic keeps the weight within a few units in the last place of
+// the formula's. pi / 2 is subtracted in two parts, so u keeps the precision of x / 2.
+template <typename T>
+T crossfadeWeight (T x) noexcept
 {
-    const auto y = (double)x - 3.141592653589793;
-    const auto y2 = y * y;
-    auto sum = -1.0 / 1.1240007277776077e21; // -1 / 22!
-    constexpr double inverseFactorials[] = {1.0 / 2.43290200817664e18,
-                                            -1.0 / 6.402373705728e15,
-                                            1.0 / 2.0922789888e13,
-                                            -1.0 / 8.71782912e10,
-                                            1.0 / 4.790016e8,
-                                            -1.0 / 3628800.0,
-                                            1.0 / 40320.0,
-                                            -1.0 / 720.0,
-                                            1.0 / 24.0,
-                                            -1.0 / 2.0,
-                                            1.0};
-    for (const auto c : inverseFactorials)
-        sum = sum * y2 + c;
-    return (float)-sum; // cos (y + pi) = -cos (y)
+    const auto u = (x * T (0.5f) - T (1.57079637f)) + T (4.37113883e-8f);
+    const auto u2 = u * u;
+    auto c = T (1.0f / 479001600.0f); // 1 / 12!
+    for (const auto term : {-1.0f / 3628800.0f, 1.0f / 40320.0f, -1.0f / 720.0f, 1.0f / 24.0f, -0.5f, 1.0f})
+        c = c * u2 + T (term);
+    return c * c;
 }
 
 // The phase kept in [0, 1).
@@ -42,15 +37,30 @@ void StaticVoice::reset (double sampleRate) noexcept
     lastRatio = lastWindow = -1.0f;
 }
 
-void StaticVoice::trackPhase (const float* delays, const float* ratios, int n) noexcept
+void StaticVoice::trackPhase (const float* delays, const float* ratios, int n, bool steady) noexcept
 {
+    if (steady)
+    {
+        const auto w = engine::windowFor (delays[0], maxWindow);
+        setStep (ratios[0], w);
+        std::fill_n (window.begin(), n, w);
+
+        // A non-finite step (a NaN delay) would leave the phase NaN until the next reset.
+        const auto finite = std::isfinite (step);
+        for (std::size_t j = 0; j < (std::size_t)n; ++j)
+        {
+            phases[j] = (float)phase;
+            if (finite)
+                phase = wrapped (phase + step);
+        }
+        return;
+    }
+
     for (std::size_t j = 0; j < (std::size_t)n; ++j)
     {
         window[j] = engine::windowFor (delays[j], maxWindow);
         setStep (ratios[j], window[j]);
         phases[j] = (float)phase;
-
-        // A non-finite step (a NaN delay) would leave the phase NaN until the next reset.
         if (std::isfinite (step))
             phase = wrapped (phase + step);
     }
@@ -58,39 +68,34 @@ void StaticVoice::trackPhase (const float* delays, const float* ratios, int n) n
 
 void StaticVoice::skip (const float* delays, const float* ratios, int n, bool steady) noexcept
 {
-    if (!steady)
-    {
-        trackPhase (delays, ratios, n);
-        return;
-    }
-
-    setStep (ratios[0], engine::windowFor (delays[0], maxWindow));
-    if (std::isfinite (step))
-        for (int j = 0; j < n; ++j)
-            phase = wrapped (phase + step);
+    trackPhase (delays, ratios, n, steady);
 }
 
 void StaticVoice::process (const DelayLine& line, const float* delays, const float* ratios, int n,
-                           float* out) noexcept
+                           bool steady, float* out) noexcept
 {
-    trackPhase (delays, ratios, n);
+    trackPhase (delays, ratios, n, steady);
 
-    // Tap A runs half a window ahead of tap B.
-    for (std::size_t j = 0; j < (std::size_t)n; ++j)
+    // Tap A runs half a window ahead of tap B. The weight of tap B takes the place of the phase.
+    const auto taps = [&] (auto p, auto d, auto w, std::size_t j, auto store)
     {
-        const auto p = phases[j];
-        const auto q = p + 0.5f >= 1.0f ? (p + 0.5f) - 1.0f : p + 0.5f;
-        tapA[j] = delays[j] + (q - 0.5f) * window[j];
-        tapB[j] = delays[j] + (p - 0.5f) * window[j];
-    }
+        using T = decltype (p);
+        const auto q = wrapDown (p + T (0.5f), T (1.0f));
+        store (d + (q - T (0.5f)) * w, tapA.data() + j);
+        store (d + (p - T (0.5f)) * w, tapB.data() + j);
+        store (crossfadeWeight (T (engine::twoPi) * p), phases.data() + j);
+    };
 
-    // The weight of tap B, in place of the phase; the taps' reads in place of their positions.
-    for (std::size_t j = 0; j < (std::size_t)n; ++j)
-        phases[j] = 0.5f - 0.5f * cosine (engine::twoPi * phases[j]);
+    std::size_t j = 0;
+    for (; j + 4 <= (std::size_t)n; j += 4)
+        taps (Lanes4::load (phases.data() + j), Lanes4::load (delays + j), Lanes4::load (window.data() + j),
+              j, [] (Lanes4 x, float* p) { x.store (p); });
+    for (; j < (std::size_t)n; ++j)
+        taps (phases[j], delays[j], window[j], j, [] (float x, float* p) { *p = x; });
 
     line.readRun (tapA.data(), n, tapA.data());
     line.readRun (tapB.data(), n, tapB.data());
 
-    for (std::size_t j = 0; j < (std::size_t)n; ++j)
+    for (j = 0; j < (std::size_t)n; ++j)
         out[j] = tapA[j] * (1.0f - phases[j]) + tapB[j] * phases[j];
 }

@@ -16,11 +16,11 @@ public:
 
     // The copy of the run of n samples just pushed into line: read around delays[j] samples behind
     // and played back at ratios[j]. The delays must leave room for the window (at least 4 samples).
-    void process (const DelayLine& line, const float* delays, const float* ratios, int n,
+    // steady: the delays and ratios hold still over the run.
+    void process (const DelayLine& line, const float* delays, const float* ratios, int n, bool steady,
                   float* out) noexcept;
 
-    // For a voice that is not heard: the phase moves on exactly as process would move it. steady:
-    // the delays and ratios hold still over the run.
+    // For a voice that is not heard: the phase moves on exactly as process would move it.
     void skip (const float* delays, const float* ratios, int n, bool steady) noexcept;
 
 private:
@@ -33,7 +33,7 @@ private:
             step = (double)(1.0f - ratio) / (double)w;
         }
     }
-    void trackPhase (const float* delays, const float* ratios, int n) noexcept;
+    void trackPhase (const float* delays, const float* ratios, int n, bool steady) noexcept;
 
     double phase = 0.5;
     double step = 0.0; // the phase step, which only changes with ratio and window

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -143,10 +144,13 @@ TEST (DelayLine, RebuildClearsTheRingAndRestartsTheWritePosition)
     EXPECT_EQ (used.read ((float)(used.size() - 5)), 0.0f);
 }
 
-// The runs give, bit for bit, what the plain line gives one sample at a time: a read of each
-// sample's position right after it was pushed, and the six taps summed in their order. Runs of
-// every length the lanes can split, positions across the whole ring and beyond it at both ends.
-TEST (DelayLine, RunReadsAndTapsGiveThePlainLinesReadsOfEachSample)
+// The run reads give, bit for bit, what the plain line gives one sample at a time: a read of each
+// sample's position right after it was pushed. Runs of every length the lanes can split, positions
+// that glide slowly (four reads of neighbouring rows, the usual case) and positions that jump about,
+// across the whole ring, around its end and beyond it at both ends. The fixed taps are summed with
+// weights worked out once, so their sums stay within a few units in the last place of the plain
+// line's reads added in tap order.
+TEST (DelayLine, RunReadsAndTapsFollowThePlainLinesReadsOfEachSample)
 {
     constexpr double sampleRate = 48000.0;
     const DelayLine::Taps taps{233.73f, 427.77f, 2.0f, 930.51f, 3000.0f, 1644.93f};
@@ -161,15 +165,19 @@ TEST (DelayLine, RunReadsAndTapsGiveThePlainLinesReadsOfEachSample)
     std::uniform_real_distribution<float> value (-1.0f, 1.0f);
     std::uniform_real_distribution<float> position (-10.0f, 4200.0f);
     const int runs[] = {1, 3, 4, 5, 64, 7, 8, 63, 2, 64, 64, 11};
+    auto glide = 1.5f;
+    auto largestTapError = 0.0f;
 
-    for (int round = 0; round < 400; ++round)
+    for (int round = 0; round < 1200; ++round)
     {
         const auto n = runs[round % 12];
+        const auto jumping = (round / 12) % 2 == 0;
         std::vector<float> x ((size_t)n), positions ((size_t)n), reads ((size_t)n), sums ((size_t)n);
         for (int j = 0; j < n; ++j)
         {
             x[(size_t)j] = value (random);
-            positions[(size_t)j] = j % 9 == 8 ? std::nanf ("") : position (random);
+            glide = glide > 4100.0f ? 1.5f : glide + 0.3f;
+            positions[(size_t)j] = !jumping ? glide : j % 9 == 8 ? std::nanf ("") : position (random);
         }
 
         line.push (x.data(), n);
@@ -185,8 +193,11 @@ TEST (DelayLine, RunReadsAndTapsGiveThePlainLinesReadsOfEachSample)
             auto sum = 0.0f;
             for (size_t k = 0; k < taps.size(); ++k)
                 sum = plain.read (taps[k]) * gains[k] + sum;
-            ASSERT_EQ (bitsOf (sums[(size_t)j]), bitsOf (sum)) << "round " << round << ", sample " << j;
+            largestTapError = std::max (largestTapError, std::abs (sums[(size_t)j] - sum));
         }
     }
+
+    // Sums reach about 1.9 here, where a unit in the last place is 1.2e-7.
+    EXPECT_LE (largestTapError, 6.0e-7f);
 }
 } // namespace

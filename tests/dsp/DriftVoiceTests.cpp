@@ -26,9 +26,16 @@ std::vector<float> play (DriftVoice& voice, const std::vector<float>& input, con
     for (std::size_t done = 0, r = 0; done < input.size(); ++r)
     {
         const auto n = std::min<std::size_t> ((std::size_t)runs[r % runs.size()], input.size() - done);
+        const auto holdsStill = [&] (const std::vector<float>& values)
+        {
+            return std::all_of (values.begin() + (long)done, values.begin() + (long)(done + n),
+                                [&] (float v) { return v == values[done]; });
+        };
+
         line.push (input.data() + done, (int)n);
         if (heard (done))
-            voice.process (line, delays.data() + done, deviations.data() + done, (int)n, out.data() + done);
+            voice.process (line, delays.data() + done, deviations.data() + done, (int)n,
+                           holdsStill (delays) && holdsStill (deviations), out.data() + done);
         else
         {
             voice.skip ((int)n);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -54,9 +55,10 @@ std::vector<double> beforeLowPass (const std::vector<float>& out, double sampleR
     return in;
 }
 
-// In runs of any length, the ambience is, bit for bit, what the plain unit gives one sample at a
-// time; a rebuild starts the line, the allpasses and the low-pass from silence again.
-TEST (EarlyReflections, AnyRunsGiveThePlainUnitsAmbienceAndRebuildStartsAfresh)
+// In runs of any length the ambience is the same, bit for bit, and within rounding of what the plain
+// unit gives one sample at a time (the taps are summed in another form); a rebuild starts the line,
+// the allpasses and the low-pass from silence again.
+TEST (EarlyReflections, AnyRunsGiveOneAmbienceNextToThePlainUnitsAndRebuildStartsAfresh)
 {
     for (const auto sampleRate : {44100.0, 96000.0})
     {
@@ -65,22 +67,26 @@ TEST (EarlyReflections, AnyRunsGiveThePlainUnitsAmbienceAndRebuildStartsAfresh)
 
         reference::EarlyReflections plain;
         plain.rebuild (sampleRate);
-        ImpulseResponse expected;
-        for (const auto x : input)
-        {
-            const auto out = plain.process (x);
-            expected.left.push_back (out.left);
-            expected.right.push_back (out.right);
-        }
+        auto largest = 0.0f;
 
-        EarlyReflections reflections;
+        EarlyReflections fresh, reflections;
+        fresh.rebuild (sampleRate);
         reflections.rebuild (sampleRate);
         ambienceOf (reflections, makeNoise (5000));
         reflections.rebuild (sampleRate);
 
+        const auto whole = ambienceOf (fresh, input);
         const auto h = ambienceOf (reflections, input, {64, 1, 17, 64, 3, 64, 40});
-        EXPECT_EQ (h.left, expected.left);
-        EXPECT_EQ (h.right, expected.right);
+        EXPECT_EQ (h.left, whole.left);
+        EXPECT_EQ (h.right, whole.right);
+
+        for (std::size_t n = 0; n < input.size(); ++n)
+        {
+            const auto out = plain.process (input[n]);
+            largest =
+                std::max ({largest, std::abs (h.left[n] - out.left), std::abs (h.right[n] - out.right)});
+        }
+        EXPECT_LE (largest, 4.0e-7f) << "a few units in the last place of an ambience near 1";
     }
 }
 

@@ -37,15 +37,17 @@ struct StaticRig
                 if (heard[done + j] != on)
                     n = j;
 
+            const auto steady = std::all_of (delays.begin() + (long)done, delays.begin() + (long)(done + n),
+                                             [&] (float d) { return d == delays[done]; }) &&
+                                std::all_of (ratios.begin() + (long)done, ratios.begin() + (long)(done + n),
+                                             [&] (float r) { return r == ratios[done]; });
+
             line.push (input.data() + done, (int)n);
             if (on)
-                voice.process (line, delays.data() + done, ratios.data() + done, (int)n, out.data() + done);
+                voice.process (line, delays.data() + done, ratios.data() + done, (int)n, steady,
+                               out.data() + done);
             else
-                voice.skip (delays.data() + done, ratios.data() + done, (int)n,
-                            std::all_of (delays.begin() + (long)done, delays.begin() + (long)(done + n),
-                                         [&] (float d) { return d == delays[done]; }) &&
-                                std::all_of (ratios.begin() + (long)done, ratios.begin() + (long)(done + n),
-                                             [&] (float r) { return r == ratios[done]; }));
+                voice.skip (delays.data() + done, ratios.data() + done, (int)n, steady);
             done += n;
         }
         return out;
