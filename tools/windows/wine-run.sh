@@ -9,6 +9,10 @@
 # A run never hangs: a crashing program ends instead of starting Wine's debugger (which waits for
 # a user), and the program gets ZIREL_WINE_TIMEOUT seconds (300 unless set), then is killed with
 # everything else in the prefix; the exit status is then 124, as timeout(1) reports it.
+#
+# A test program that stops before its end fails the run, whatever exit status Wine reports: the
+# program is given GoogleTest's premature-exit file, which a test program makes when it starts and
+# removes when it ends normally (other programs never make it).
 set -euo pipefail
 
 if [ "${2:-}" != "--stop" ] && [ -z "${DISPLAY:-}" ]; then
@@ -30,8 +34,17 @@ fi
 # A server left by a run on another display is ended first.
 wineserver -k 2>/dev/null || true
 
+exit_mark_dir=$(mktemp -d)
+trap 'rm -rf "$exit_mark_dir"' EXIT
+export TEST_PREMATURE_EXIT_FILE="Z:${exit_mark_dir//\//\\}\\premature-exit"
+
 status=0
 timeout --kill-after=10 "$limit" wine "$@" || status=$?
+
+if [ -e "$exit_mark_dir/premature-exit" ]; then
+    echo "wine-run: $* stopped before the end of its tests (exit status $status)" >&2
+    [ $status -ne 0 ] || status=1
+fi
 
 if [ "$1" = "wineboot" ] && [ $status -eq 0 ]; then
     # No debugger for crashes in this prefix at all, in case a program starts one another way.
