@@ -1,6 +1,7 @@
 #include "DriftVoice.h"
 
-#include <cmath>
+#include "PhaseSines.h"
+
 
 using engine::twoPi;
 
@@ -51,11 +52,8 @@ void DriftVoice::process (const DelayLine& line, const float* delays, const floa
         advance();
     }
 
-    for (std::size_t j = 0; j < (std::size_t)n; ++j)
-    {
-        sine1[j] = std::sin (sine1[j]);
-        sine2[j] = std::sin (sine2[j]);
-    }
+    phaseSines::inPlace (sine1.data(), n);
+    phaseSines::inPlace (sine2.data(), n);
 
     if (steady)
     {

@@ -50,6 +50,8 @@ private:
     // The sines' depths, which only change with deviation and delay.
     float lastDeviation = -1.0f, lastDelay = -1.0f, depth1 = 0.0f, depth2 = 0.0f;
 
+    // The sines are worked out four at a time over whole registers of these.
     using Run = std::array<float, DelayLine::maxRun>;
+    static_assert (DelayLine::maxRun % 4 == 0);
     Run sine1{}, sine2{}, positions{};
 };
