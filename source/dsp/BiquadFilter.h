@@ -23,11 +23,23 @@ public:
         return y;
     }
 
-    // A run of float samples in place, each widened, filtered and rounded back.
+    // A run of float samples in place, each widened, filtered and rounded back. The sums are grouped
+    // so that the next output waits on one multiply and two additions of this one instead of three
+    // additions, which leaves the result within a unit in the double's last place of process's.
     void process (float* x, int n) noexcept
     {
         for (int j = 0; j < n; ++j)
-            x[j] = (float)process ((double)x[j]);
+            x[j] = (float)runStep ((double)x[j]);
+    }
+
+    // Two filters side by side over runs of their own, as process (float*, int) does each alone.
+    static void processPair (BiquadFilter& a, float* x, BiquadFilter& b, float* y, int n) noexcept
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            x[j] = (float)a.runStep ((double)x[j]);
+            y[j] = (float)b.runStep ((double)y[j]);
+        }
     }
 
     // Clears the state only; the coefficients stay.
@@ -41,6 +53,14 @@ public:
     Coefficients getCoefficients() const noexcept { return {b0, b1, b2, a1, a2}; }
 
 private:
+    double runStep (double x) noexcept
+    {
+        const auto y = b0 * x + s1;
+        s1 = (b1 * x + s2) - a1 * y;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     double s1 = 0.0, s2 = 0.0;
 };

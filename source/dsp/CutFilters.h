@@ -17,11 +17,7 @@ public:
     // run side by side.
     void highCut (float* left, float* right, int n) noexcept
     {
-        for (int j = 0; j < n; ++j)
-        {
-            left[j] = (float)highCutLeft.process ((double)left[j]);
-            right[j] = (float)highCutRight.process ((double)right[j]);
-        }
+        BiquadFilter::processPair (highCutLeft, left, highCutRight, right, n);
     }
 
     BiquadFilter lowCut, highCutLeft, highCutRight;

@@ -67,7 +67,8 @@ void DoublerChain::readInputAndFeed (const float* left, const float* right, int 
     }
 
     for (std::size_t j = 0; j < (std::size_t)n; ++j)
-        feed[j] = (float)filters.lowCut.process ((inL[j] + inR[j]) * 0.5f);
+        feed[j] = (inL[j] + inR[j]) * 0.5f;
+    filters.lowCut.process (feed.data(), n);
 }
 
 void DoublerChain::setCopyTimings (int n) noexcept

@@ -2,7 +2,6 @@
 
 #include "PhaseSines.h"
 
-
 using engine::twoPi;
 
 DriftVoice::DriftVoice (const engine::DriftOscillators& o) noexcept : oscillators (o) {}

@@ -23,14 +23,18 @@ void MeterSums::add (const float* left, const float* right, int n) noexcept
         p = magnitude > p ? magnitude : p;
     }
 
+    // a (1 - alpha) + x alpha rather than a + (x - a) alpha: each average then waits on one multiply
+    // and one addition a sample instead of three operations, and differs by a unit in the double's
+    // last place.
+    const auto weight = alpha, keep = 1.0 - alpha;
     auto a = averages;
     for (int j = 0; j < n; ++j)
     {
         const auto outL = (double)left[j];
         const auto outR = (double)right[j];
-        a.lr = a.lr + (outL * outR - a.lr) * alpha;
-        a.ll = a.ll + (outL * outL - a.ll) * alpha;
-        a.rr = a.rr + (outR * outR - a.rr) * alpha;
+        a.lr = a.lr * keep + outL * outR * weight;
+        a.ll = a.ll * keep + outL * outL * weight;
+        a.rr = a.rr * keep + outR * outR * weight;
     }
 
     peak = p;

@@ -68,7 +68,20 @@ void StaticVoice::trackPhase (const float* delays, const float* ratios, int n, b
 
 void StaticVoice::skip (const float* delays, const float* ratios, int n, bool steady) noexcept
 {
-    trackPhase (delays, ratios, n, steady);
+    if (!steady)
+    {
+        trackPhase (delays, ratios, n, steady);
+        return;
+    }
+
+    // Only the phase is needed: the same steps as trackPhase, without its stores.
+    setStep (ratios[0], engine::windowFor (delays[0], maxWindow));
+    if (!std::isfinite (step))
+        return;
+    auto p = phase;
+    for (int j = 0; j < n; ++j)
+        p = wrapped (p + step);
+    phase = p;
 }
 
 void StaticVoice::process (const DelayLine& line, const float* delays, const float* ratios, int n,
