@@ -1,8 +1,13 @@
 #include "DelayLine.h"
 
+#include "CpuFeatures.h"
 #include "CubicInterpolation.h"
 
 #include <algorithm>
+
+#if ZIREL_WIDE_LANES
+#include <immintrin.h>
+#endif
 
 void DelayLine::rebuild (double sampleRate, double seconds)
 {
@@ -89,13 +94,44 @@ void DelayLine::readRun (const float* positions, int n, float* out) const noexce
         out[j] = read (positions[j], n - 1 - j);
 }
 
+namespace
+{
+using TapRows = std::array<const float*, engine::numTaps>;
+using TapWeights = std::array<std::array<float, 4>, engine::numTaps>;
+
+#if ZIREL_WIDE_LANES
+// readTaps' loop eight samples at a time, each product and sum rounded as the four-lane loop rounds
+// them. Returns how many samples it did.
+ZIREL_TARGET_AVX int tapsWide (const TapRows& rows, const TapWeights& weights, int n, float* sum) noexcept
+{
+    auto j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        auto s = _mm256_setzero_ps();
+        for (std::size_t k = 0; k < engine::numTaps; ++k)
+            for (int r = 0; r < 4; ++r)
+                s = _mm256_add_ps (_mm256_mul_ps (_mm256_loadu_ps (rows[k] + j + r),
+                                                  _mm256_set1_ps (weights[k][(std::size_t)r])),
+                                   s);
+        _mm256_storeu_ps (sum + j, s);
+    }
+    return j;
+}
+#else
+int tapsWide (const TapRows&, const TapWeights&, int, float*) noexcept
+{
+    return 0;
+}
+#endif
+} // namespace
+
 void DelayLine::readTaps (const Taps& delays, const Taps& gains, int n, float* sum) const noexcept
 {
     // A fixed tap's cubic read is a fixed weighting of its four samples: the cubic's terms gathered
     // by sample, times the tap's gain, worked out once in double precision. Summed in that form the
     // reads round differently from the cubic one at a time, by a few units in the last place.
-    std::array<const float*, engine::numTaps> rows;
-    std::array<std::array<float, 4>, engine::numTaps> weights;
+    TapRows rows;
+    TapWeights weights;
 
     for (std::size_t k = 0; k < engine::numTaps; ++k)
     {
@@ -115,7 +151,7 @@ void DelayLine::readTaps (const Taps& delays, const Taps& gains, int n, float* s
         return s;
     };
 
-    auto j = 0;
+    auto j = cpuFeatures::hasAvx2AndFma() ? tapsWide (rows, weights, n, sum) : 0;
     for (; j + 4 <= n; j += 4)
         tapsAt (Lanes4 (0.0f), j, [] (const float* p) { return Lanes4::load (p); }).store (sum + j);
 

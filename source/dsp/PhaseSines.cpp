@@ -1,10 +1,11 @@
 #include "PhaseSines.h"
 
+#include "CpuFeatures.h"
 #include "Lanes4.h"
 
 #include <cmath>
 
-#if ZIREL_SSE2
+#if ZIREL_WIDE_LANES
 #include <immintrin.h>
 
 namespace
@@ -59,9 +60,8 @@ inline __m128d sines (__m128d x) noexcept
 }
 
 // The same steps four lanes wide, fused.
-#define ZIREL_WIDE __attribute__ ((target ("avx2,fma")))
 
-ZIREL_WIDE inline __m256d wideSine (__m256d y, __m256d y2) noexcept
+ZIREL_TARGET_AVX2_FMA inline __m256d wideSine (__m256d y, __m256d y2) noexcept
 {
     const auto y3 = _mm256_mul_pd (y, y2);
     const auto high = _mm256_fmadd_pd (y2, _mm256_set1_pd (s3), _mm256_set1_pd (s2));
@@ -69,7 +69,7 @@ ZIREL_WIDE inline __m256d wideSine (__m256d y, __m256d y2) noexcept
     return _mm256_fmadd_pd (_mm256_mul_pd (y3, y2), high, low);
 }
 
-ZIREL_WIDE inline __m256d wideCosine (__m256d y2) noexcept
+ZIREL_TARGET_AVX2_FMA inline __m256d wideCosine (__m256d y2) noexcept
 {
     const auto y4 = _mm256_mul_pd (y2, y2);
     const auto high = _mm256_fmadd_pd (y2, _mm256_set1_pd (c4), _mm256_set1_pd (c3));
@@ -78,7 +78,7 @@ ZIREL_WIDE inline __m256d wideCosine (__m256d y2) noexcept
     return _mm256_fmadd_pd (_mm256_mul_pd (y4, y2), high, low);
 }
 
-ZIREL_WIDE inline __m256d sines (__m256d x) noexcept
+ZIREL_TARGET_AVX2_FMA inline __m256d sines (__m256d x) noexcept
 {
     const auto shifted = _mm256_fmadd_pd (x, _mm256_set1_pd (twoOverPi), _mm256_set1_pd (toWhole));
     const auto n = _mm256_castpd_si256 (shifted);
@@ -98,7 +98,7 @@ ZIREL_WIDE inline __m256d sines (__m256d x) noexcept
 
 } // namespace
 
-ZIREL_WIDE void phaseSines::inPlaceWide (float* x, int count) noexcept
+ZIREL_TARGET_AVX2_FMA void phaseSines::inPlaceWide (float* x, int count) noexcept
 {
     for (int j = 0; j < count; j += 4)
         _mm_storeu_ps (x + j, _mm256_cvtpd_ps (sines (_mm256_cvtps_pd (_mm_loadu_ps (x + j)))));
@@ -115,20 +115,9 @@ void phaseSines::inPlaceBaseline (float* x, int count) noexcept
     }
 }
 
-namespace
-{
-// Settled when the library loads, so the audio thread only reads it.
-const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"));
-} // namespace
-
-bool phaseSines::wideAvailable() noexcept
-{
-    return wide;
-}
-
 void phaseSines::inPlace (float* x, int count) noexcept
 {
-    if (wide)
+    if (cpuFeatures::hasAvx2AndFma())
         inPlaceWide (x, count);
     else
         inPlaceBaseline (x, count);
@@ -143,11 +132,6 @@ void phaseSines::inPlaceBaseline (float* x, int count) noexcept
 void phaseSines::inPlaceWide (float* x, int count) noexcept
 {
     inPlaceBaseline (x, count);
-}
-
-bool phaseSines::wideAvailable() noexcept
-{
-    return false;
 }
 
 void phaseSines::inPlace (float* x, int count) noexcept

@@ -10,9 +10,8 @@ namespace phaseSines
 // floats. The phases must lie in [0, 120).
 void inPlace (float* x, int count) noexcept;
 
-// The forms inPlace chooses from: SSE2, which every x86-64 CPU has, and AVX2 with FMA, which it uses
-// where the CPU has them (wideAvailable). Elsewhere both are the library's std::sin.
+// The forms inPlace chooses from: SSE2, which every x86-64 CPU has, and AVX2 with FMA, which only a
+// CPU with them may run (cpuFeatures::hasAvx2AndFma). Elsewhere both are the library's std::sin.
 void inPlaceBaseline (float* x, int count) noexcept;
 void inPlaceWide (float* x, int count) noexcept;
-bool wideAvailable() noexcept;
 } // namespace phaseSines

@@ -1,3 +1,4 @@
+#include "dsp/CpuFeatures.h"
 #include "dsp/EngineConstants.h"
 #include "dsp/FloatBits.h"
 #include "dsp/PhaseSines.h"
@@ -78,7 +79,7 @@ TEST (PhaseSines, EveryFormGivesTheLibrarySineToTheBit)
 {
     EXPECT_EQ (countDifferences (phaseSines::inPlaceBaseline), 0);
     EXPECT_EQ (countDifferences (phaseSines::inPlace), 0);
-    if (phaseSines::wideAvailable())
+    if (cpuFeatures::hasAvx2AndFma())
         EXPECT_EQ (countDifferences (phaseSines::inPlaceWide), 0);
     else
         std::cout << "[ note ] this CPU lacks AVX2 or FMA: the wide form was not run\n";
