@@ -32,15 +32,9 @@ public:
             x[j] = (float)runStep ((double)x[j]);
     }
 
-    // Two filters side by side over runs of their own, as process (float*, int) does each alone.
-    static void processPair (BiquadFilter& a, float* x, BiquadFilter& b, float* y, int n) noexcept
-    {
-        for (int j = 0; j < n; ++j)
-        {
-            x[j] = (float)a.runStep ((double)x[j]);
-            y[j] = (float)b.runStep ((double)y[j]);
-        }
-    }
+    // Two filters side by side over runs of their own, each rounding as process (float*, int) does;
+    // the two lanes of one SSE2 register where the target has it.
+    static void processPair (BiquadFilter& a, float* x, BiquadFilter& b, float* y, int n) noexcept;
 
     // Clears the state only; the coefficients stay.
     void reset() noexcept { s1 = s2 = 0.0; }

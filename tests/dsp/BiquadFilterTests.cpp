@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ostream>
@@ -173,5 +174,38 @@ TEST (BiquadFilter, OutputMatchesGolden)
     }
 
     expectMatchesGolden ("dsp/biquad_output", out);
+}
+
+// The run forms group their sums for speed: within rounding of the per-sample form, and two filters
+// run side by side give each one's own run to the bit, whatever the runs' lengths.
+TEST (BiquadFilter, RunFormsAgreeWithThePerSampleFormAndWithEachOther)
+{
+    std::vector<float> input (3000);
+    for (size_t n = 0; n < input.size(); ++n)
+        input[n] = (float)(0.7 * std::sin (0.013 * (double)n) + 0.25 * std::sin (2.3 * (double)n));
+
+    auto perSample = designed (48000.0, 300.0, Kind::highPass);
+    auto alone = designed (48000.0, 300.0, Kind::highPass);
+    auto other = designed (48000.0, 5000.0, Kind::lowPass);
+    auto pairA = alone, pairB = other;
+
+    auto a = input, b = input, x = input, y = input;
+    std::reverse (b.begin(), b.end());
+    y = b;
+    for (size_t done = 0, k = 0; done < input.size(); ++k)
+    {
+        const auto n = std::min<size_t> ((size_t)(1 + (k * 37) % 70), input.size() - done);
+        alone.process (a.data() + done, (int)n);
+        other.process (b.data() + done, (int)n);
+        BiquadFilter::processPair (pairA, x.data() + done, pairB, y.data() + done, (int)n);
+        done += n;
+    }
+
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        EXPECT_NEAR (a[n], (float)perSample.process ((double)input[n]), 1.0e-7f) << n;
+        EXPECT_EQ (x[n], a[n]) << n;
+        EXPECT_EQ (y[n], b[n]) << n;
+    }
 }
 } // namespace
