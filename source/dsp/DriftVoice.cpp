@@ -1,6 +1,7 @@
 #include "DriftVoice.h"
 
 #include "PhaseSines.h"
+#include "PhaseSteps.h"
 
 using engine::twoPi;
 
@@ -37,19 +38,15 @@ void DriftVoice::computeDepths (float deviation, float delay) noexcept
 
 void DriftVoice::skip (int n) noexcept
 {
-    for (int j = 0; j < n; ++j)
-        advance();
+    phase1 = phaseSteps::run (phase1, increment1, n, nullptr);
+    phase2 = phaseSteps::run (phase2, increment2, n, nullptr);
 }
 
 void DriftVoice::process (const DelayLine& line, const float* delays, const float* deviations, int n,
                           bool steady, float* out) noexcept
 {
-    for (std::size_t j = 0; j < (std::size_t)n; ++j)
-    {
-        sine1[j] = phase1;
-        sine2[j] = phase2;
-        advance();
-    }
+    phase1 = phaseSteps::run (phase1, increment1, n, sine1.data());
+    phase2 = phaseSteps::run (phase2, increment2, n, sine2.data());
 
     phaseSines::inPlace (sine1.data(), n);
     phaseSines::inPlace (sine2.data(), n);

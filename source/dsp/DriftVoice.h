@@ -32,16 +32,6 @@ private:
             computeDepths (deviation, delay);
     }
     void computeDepths (float deviation, float delay) noexcept;
-    void advance() noexcept
-    {
-        phase1 = phase1 + increment1;
-        if (phase1 > engine::twoPi)
-            phase1 = phase1 - engine::twoPi;
-
-        phase2 = phase2 + increment2;
-        if (phase2 > engine::twoPi)
-            phase2 = phase2 - engine::twoPi;
-    }
 
     engine::DriftOscillators oscillators;
     float sampleRate = 44100.0f;
