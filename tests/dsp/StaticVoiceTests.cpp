@@ -205,7 +205,9 @@ TEST (StaticVoice, ANaNDelayLeavesThePhaseWhereItWas)
     {
         ASSERT_TRUE (std::isfinite (out[n])) << "sample " << n;
         if (n < 1000 || n > 1001)
+        {
             ASSERT_EQ (out[n], expected[n]) << "sample " << n;
+        }
     }
 }
 
@@ -229,7 +231,11 @@ TEST (StaticVoice, AVoiceNotHeardMovesOnAsOneThatIs)
     const auto out = sometimes.play (in, delays, ratios, heard);
 
     for (std::size_t n = 0; n < total; ++n)
+    {
         if (heard[n])
+        {
             ASSERT_EQ (out[n], expected[n]) << "sample " << n;
+        }
+    }
 }
 } // namespace
