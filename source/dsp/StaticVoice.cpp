@@ -1,6 +1,7 @@
 #include "StaticVoice.h"
 
 #include "Lanes4.h"
+#include "PhaseSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,13 +47,10 @@ void StaticVoice::trackPhase (const float* delays, const float* ratios, int n, b
         std::fill_n (window.begin(), n, w);
 
         // A non-finite step (a NaN delay) would leave the phase NaN until the next reset.
-        const auto finite = std::isfinite (step);
-        for (std::size_t j = 0; j < (std::size_t)n; ++j)
-        {
-            phases[j] = (float)phase;
-            if (finite)
-                phase = wrapped (phase + step);
-        }
+        if (std::isfinite (step))
+            phase = advance (n, phases.data());
+        else
+            std::fill_n (phases.begin(), n, (float)phase);
         return;
     }
 
@@ -76,12 +74,15 @@ void StaticVoice::skip (const float* delays, const float* ratios, int n, bool st
 
     // Only the phase is needed: the same steps as trackPhase, without its stores.
     setStep (ratios[0], engine::windowFor (delays[0], maxWindow));
-    if (!std::isfinite (step))
-        return;
-    auto p = phase;
-    for (int j = 0; j < n; ++j)
-        p = wrapped (p + step);
-    phase = p;
+    if (std::isfinite (step))
+        phase = advance (n, nullptr);
+}
+
+double StaticVoice::advance (int n, float* phasesOut) const noexcept
+{
+    const auto s = step;
+    return phaseSteps::run (
+        phase, s, n, phasesOut, [s] (double p) { return wrapped (p + s); }, 1.0);
 }
 
 void StaticVoice::process (const DelayLine& line, const float* delays, const float* ratios, int n,

@@ -34,6 +34,8 @@ private:
         }
     }
     void trackPhase (const float* delays, const float* ratios, int n, bool steady) noexcept;
+    // The phase after n steps of the current step, the phase before each step in phasesOut if given.
+    double advance (int n, float* phasesOut) const noexcept;
 
     double phase = 0.5;
     double step = 0.0; // the phase step, which only changes with ratio and window
