@@ -59,12 +59,14 @@ void EarlyReflections::process (const float* feed, int n, float* left, float* ri
     allpass[2].process (right, n);
     allpass[3].process (right, n);
 
-    const auto coeff = lowPassCoeff;
+    // l (1 - c) + x c rather than (x - l) c + l: each sample waits on one multiply and one addition
+    // of the last instead of three operations, within a few units in the last place of the other.
+    const auto coeff = lowPassCoeff, keep = 1.0f - lowPassCoeff;
     auto l = lowPassLeft, r = lowPassRight;
     for (int j = 0; j < n; ++j)
     {
-        l = (left[j] - l) * coeff + l;
-        r = (right[j] - r) * coeff + r;
+        l = l * keep + left[j] * coeff;
+        r = r * keep + right[j] * coeff;
         left[j] = l;
         right[j] = r;
     }
