@@ -38,7 +38,8 @@ int steadySteps (T phase, T increment, const Step& step, double ceiling, T& delt
     const auto p = (double)phase, d = (double)delta, i = (double)increment;
     const auto room = d > 0.0 ? std::min (std::floor ((top - p - i) / d), std::floor ((ceiling - p) / d))
                               : std::floor ((p + i - bottom) / -d);
-    return (int)std::max (0.0, room - 1.0);
+    // A tiny step could give more steps than an int holds; no caller asks for a billion.
+    return (int)std::min (std::max (0.0, room - 1.0), 1.0e9);
 }
 
 // The phase after count calls of step from phase; phases, when not null, receives the phase before

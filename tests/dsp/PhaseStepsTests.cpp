@@ -91,6 +91,7 @@ TEST (PhaseSteps, StaticPhasesInStretchesAreTheSingleStepsDoubles)
         {"the narrowest window, a large step", 0.1, (1.0 - 0.971532) / 2.0},
         {"a tiny step", 0.99, 1.0e-9},
         {"a tiny falling step", 0.01, -1.0e-9},
+        {"a step too small to count in an int", 0.5, 1.0e-13},
         {"halfway in [0.5, 1), rising", 0.5, 0x1p-20 + 0x1p-54},
         {"halfway in [0.25, 0.5), falling", 0.4, -(0x1p-20 + 0x1p-55)},
         {"from 0, falling", 0.0, -3.0e-4},
