@@ -37,7 +37,10 @@ main() {
             # JUCE 7.0.5 has a template constructor that no instantiation could compile
             # (AudioPluginInstance from a layout array); clang 19 and later reject it unless
             # template bodies are parsed only when they are instantiated.
-            extra="-fdelayed-template-parsing"
+            # clang 22 warns in JUCE 7.0.5's own headers (literal operators spelt the old way,
+            # lambda captures that shadow); they are read as the system headers they are to us, so
+            # the log shows only what concerns our code.
+            extra="-fdelayed-template-parsing -isystem /usr/share/juce/modules"
             ;;
         *)
             echo "usage: $0 asan|tsan|rtsan" >&2
